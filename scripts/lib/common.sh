@@ -1,0 +1,41 @@
+# Shared by scripts/run and scripts/test: the Debian packages the project needs, and their installation.
+# shellcheck shell=bash
+
+R27_PACKAGES=(
+    cmake ninja-build g++ pkg-config git
+    qt6-base-dev qt6-qpa-plugins libgl-dev
+    libhidapi-dev nlohmann-json3-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang clang-format libclang-rt-14-dev
+)
+
+r27_missing_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$p")
+        fi
+    done
+    echo "${missing[@]}"
+}
+
+# Installs whichever of the given packages are missing, as root or through sudo.
+r27_install_packages() {
+    local missing
+    missing=$(r27_missing_packages "$@")
+    [ -z "$missing" ] && return 0
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo=(sudo)
+        else
+            echo "These packages are missing and neither root nor sudo is available: $missing" >&2
+            return 1
+        fi
+    fi
+    echo "Installing: $missing"
+    "${sudo[@]}" apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing
+}
