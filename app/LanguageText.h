@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+
+class QWidget;
+
+namespace r27 {
+
+inline const QString GermanTag = QStringLiteral("de-DE");
+inline const QString EnglishTag = QStringLiteral("en-EN");
+
+// The numbered strings of one language: the built-in German table or a language module ("en-EN.lang")
+// lying next to the executable. Both are UTF-8 text, one string a line as id<TAB>text, with the
+// escapes backslash-n, backslash-t and a doubled backslash, and "#" comment lines. Lines that do not have
+// that form are skipped.
+class LanguageModule {
+public:
+    static LanguageModule Parse(const QByteArray& text);
+    // Reads a module file; false when the file cannot be read.
+    static bool Load(const QString& path, LanguageModule& module);
+
+    const QString* Find(std::uint16_t id) const;
+    std::size_t size() const { return strings_.size(); }
+
+private:
+    std::map<std::uint16_t, QString> strings_;
+};
+
+// The text of string `id` in the language of `tag`. The module of a non-empty tag is read for every
+// lookup, so a module replaced while the editor runs takes effect at once. Without a module file the
+// built-in German text is used; a module that lacks the id gives "???", as does a built-in table that
+// lacks it. Id 0 gives the empty text.
+QString LoadLangString(std::uint16_t id, const QString& tag);
+
+// Sets the text of the child control of `window` registered under `id` to the string of the same id.
+void SetLangItemText(QWidget* window, int id, const QString& tag);
+
+// The directory of the running executable, without a trailing separator.
+QString GetExeDirectory();
+
+// Where the language modules are looked up: next to the executable unless a test points elsewhere.
+QString LanguageModuleDirectory();
+void SetLanguageModuleDirectoryForTesting(const QString& directory);
+
+// The path of the module file for `tag`: ".lang" is appended when the tag has no extension of its own.
+QString LanguageModulePath(const QString& tag);
+
+// The language tag of the main frame that `widget` lies in, or "de-DE" when it lies in none. The main
+// frame publishes its tag as the property LanguageTagProperty.
+inline constexpr const char* LanguageTagProperty = "r27LanguageTag";
+QString LanguageTagFor(const QWidget* widget);
+
+} // namespace r27

@@ -1,0 +1,112 @@
+#include "app/LanguageText.h"
+#include "app/Controls.h"
+#include "model/DebugOutput.h"
+#include "ui/QtPrinting.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace r27 {
+namespace {
+
+// Points the module lookup at a folder of the test's own, so that tests running in parallel never see
+// each other's modules.
+class LanguageModules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        SetLanguageModuleDirectoryForTesting(dir_.path());
+        previousSink_ = SetDebugSink([this](std::string_view line) { debug_ += line; });
+    }
+    void TearDown() override {
+        SetLanguageModuleDirectoryForTesting(QString());
+        SetDebugSink(previousSink_);
+    }
+    void WriteModule(const QString& name, const QByteArray& content) {
+        QFile file(dir_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QTemporaryDir dir_;
+    std::string debug_;
+    DebugSink previousSink_;
+};
+
+TEST_F(LanguageModules, BuiltInGermanServesWhenNoModuleExists) {
+    EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("Leeren"));
+    EXPECT_EQ(LoadLangString(32773, EnglishTag), QStringLiteral("Öffnen"));
+    EXPECT_EQ(LoadLangString(1047, QString()), QStringLiteral("Leeren"));
+    EXPECT_NE(debug_.find("Fehler, DLL nicht gefunden!\n"), std::string::npos);
+    EXPECT_NE(debug_.find("en-EN.lang\n"), std::string::npos);
+}
+
+TEST_F(LanguageModules, ModuleTextsAndMissingIds) {
+    WriteModule("en-EN.lang", "# English\n1047\tClear\n127\tLine one\\nLine two\\tTab \\\\ done\n");
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
+    EXPECT_EQ(LoadLangString(127, EnglishTag), QStringLiteral("Line one\nLine two\tTab \\ done"));
+    EXPECT_EQ(LoadLangString(1044, EnglishTag), QStringLiteral("???"));
+    EXPECT_EQ(LoadLangString(1044, GermanTag), QStringLiteral("OK"));
+    EXPECT_EQ(LoadLangString(0, EnglishTag), QString());
+    EXPECT_EQ(LoadLangString(4711, GermanTag), QStringLiteral("???"));
+}
+
+TEST_F(LanguageModules, GermanModuleOverridesTheBuiltInTexts) {
+    WriteModule("de-DE.lang", "1047\tLeeren!\n");
+    EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("Leeren!"));
+    EXPECT_EQ(LoadLangString(1044, GermanTag), QStringLiteral("???"));
+}
+
+TEST_F(LanguageModules, ModuleIsReadAgainForEveryLookup) {
+    WriteModule("en-EN.lang", "1047\tClear\n");
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
+    WriteModule("en-EN.lang", "1047\tEmpty\n");
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Empty"));
+}
+
+TEST_F(LanguageModules, MalformedLinesAreSkipped) {
+    QByteArray content("no tab here\n\tno id\nabc\tnot a number\n99999999\ttoo large\n1047\tClear\r\n");
+    content.append(QByteArray("1044\t\xff\xfe broken utf-8\n"));
+    content.append(QByteArray(1000, '\\'));
+    WriteModule("en-EN.lang", content);
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
+    EXPECT_FALSE(LoadLangString(1044, EnglishTag).isEmpty());
+    EXPECT_EQ(LoadLangString(1028, EnglishTag), QStringLiteral("???"));
+}
+
+TEST_F(LanguageModules, SetLangItemTextRelabelsTheControlOfThatId) {
+    WriteModule("en-EN.lang", "1047\tClear\n");
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("template"), &window);
+    SetControlId(button, 1047);
+    SetLangItemText(&window, 1047, EnglishTag);
+    EXPECT_EQ(button->text(), QStringLiteral("Clear"));
+    SetLangItemText(&window, 1047, GermanTag);
+    EXPECT_EQ(button->text(), QStringLiteral("Leeren"));
+    SetLangItemText(&window, 1044, GermanTag); // no such control: nothing happens
+}
+
+TEST(LanguageTag, ComesFromTheEnclosingMainFrameOrIsGerman) {
+    QWidget frame;
+    QWidget page(&frame);
+    QWidget lone;
+    EXPECT_EQ(LanguageTagFor(&page), GermanTag);
+    frame.setProperty(LanguageTagProperty, EnglishTag);
+    EXPECT_EQ(LanguageTagFor(&page), EnglishTag);
+    EXPECT_EQ(LanguageTagFor(&lone), GermanTag);
+}
+
+TEST(LanguageModulePath, AppendsTheExtensionOnlyWhenMissing) {
+    EXPECT_TRUE(LanguageModulePath(EnglishTag).endsWith(QStringLiteral("/en-EN.lang")));
+    EXPECT_TRUE(LanguageModulePath(QStringLiteral("custom.txt")).endsWith(QStringLiteral("/custom.txt")));
+    EXPECT_FALSE(GetExeDirectory().endsWith(u'/'));
+}
+
+} // namespace
+} // namespace r27
