@@ -76,7 +76,11 @@ KeyChoices ChoicesFromCode(KeyAssignmentCode code) {
     }
     switch (HighByte(code)) {
     case 0x02:
-        choices.macro = LowByte(code) + 1;
+        // Macro numbers above the last macro can arrive with a file; like other codes without a list
+        // entry they reopen as "None" instead of as a choice the macro list does not have.
+        if (LowByte(code) < MacroChoiceCount) {
+            choices.macro = LowByte(code) + 1;
+        }
         break;
     case 0x01:
     case 0x03:
