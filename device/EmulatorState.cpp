@@ -82,6 +82,13 @@ bool ParseDecimal(std::string_view text, std::uint16_t& value) {
     return true;
 }
 
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
@@ -166,10 +173,10 @@ std::optional<KeypadState> ParseKeypadState(std::string_view text, std::string& 
             ++k;
         }
         if (k == keys.size()) {
-            return fail("unknown key \"" + std::string(key.substr(0, 40)) + "\"");
+            return fail("unknown key " + Quoted(key.substr(0, 40)));
         }
         if (seen[k]) {
-            return fail("\"" + std::string(key) + "\" appears twice");
+            return fail(Quoted(key) + " appears twice");
         }
         seen[k] = true;
         bool valid = true;
@@ -201,12 +208,12 @@ std::optional<KeypadState> ParseKeypadState(std::string_view text, std::string& 
             break;
         }
         if (!valid) {
-            return fail("invalid value for \"" + std::string(key) + "\"");
+            return fail("invalid value for " + Quoted(key));
         }
     }
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (!seen[k]) {
-            error = "\"" + std::string(keys[k]) + "\" is missing";
+            error = Quoted(keys[k]) + " is missing";
             return std::nullopt;
         }
     }
