@@ -21,9 +21,7 @@ struct KeypadState {
     bool locked = false;
     std::array<std::uint8_t, CustomByteCount> customBytes;
     std::uint8_t lockKeys = 0x00;
-    std::array<std::uint8_t, PointingDeviceRecordSize> pointingDevice = {
-        0xFF, 0x00, 0x3C, 0xB9, 0x1E, 0x0A, 0x00, 0x03, 0x05, 0x08, 0x0A, 0x0D, 0x0F, 0x12, 0x14, 0xFF,
-    };
+    MouseSettingsRecord pointingDevice = DefaultMouseSettingsRecord;
 
     KeypadState(); // an erased keypad
     friend bool operator==(const KeypadState&, const KeypadState&) = default;

@@ -121,8 +121,8 @@ std::vector<std::string> FormatInformationLines(const Report& answer,
     return lines;
 }
 
-std::array<std::uint8_t, PointingDeviceRecordSize> PointingDeviceRecordFromAnswer(const Report& answer) {
-    std::array<std::uint8_t, PointingDeviceRecordSize> record{};
+MouseSettingsRecord PointingDeviceRecordFromAnswer(const Report& answer) {
+    MouseSettingsRecord record{};
     std::copy_n(answer.begin() + ReportOffset::PointingDevice, record.size(), record.begin());
     return record;
 }

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/KeytableFile.h"
+#include "model/MouseSettings.h"
+
 // The keypad's request protocol on its configuration interface.
 //
 // Every request and every answer is one 65-byte report; byte 0 is the HID report number.
@@ -69,8 +72,6 @@ inline constexpr std::size_t PointingDevice = 5;
 inline constexpr std::size_t BlockDataSize = 32;
 // A block read answer must reach to the end of its data bytes.
 inline constexpr std::size_t BlockReadAnswerMinimum = ReportOffset::AnswerData + BlockDataSize;
-inline constexpr std::size_t CustomByteCount = 16;
-inline constexpr std::size_t PointingDeviceRecordSize = 16;
 
 // The keypad's USB identity and the access value it expects, as set when the project was configured.
 extern const std::uint16_t KeypadVendorId;
@@ -102,7 +103,7 @@ DeviceInformation ParseInformation(const Report& answer);
 std::vector<std::string> FormatInformationLines(const Report& answer,
                                                 std::optional<std::uint16_t> firmwareVersion);
 
-std::array<std::uint8_t, PointingDeviceRecordSize> PointingDeviceRecordFromAnswer(const Report& answer);
+MouseSettingsRecord PointingDeviceRecordFromAnswer(const Report& answer);
 std::array<std::uint8_t, CustomByteCount> CustomBytesFromAnswer(const Report& answer);
 
 } // namespace r27
