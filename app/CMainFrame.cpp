@@ -63,8 +63,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
         toolBar->widgetForAction(action)->installEventFilter(this);
     }
 
-    statusBar = QMainWindow::statusBar();
-    statusBar->setSizeGripEnabled(false);
+    statusStrip = statusBar();
+    statusStrip->setSizeGripEnabled(false);
 
     SetLanguage(GermanTag);
 

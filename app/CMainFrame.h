@@ -51,7 +51,7 @@ private:
 
     QString languageTag;
     QToolBar* toolBar = nullptr;
-    QStatusBar* statusBar = nullptr;
+    QStatusBar* statusStrip = nullptr;
     std::array<QMenu*, 3> menus{};
     std::map<int, QAction*> actions;
     CR27View* view = nullptr;
