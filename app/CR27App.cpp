@@ -1,6 +1,13 @@
 #include "app/CR27App.h"
 
 #include "app/CMainFrame.h"
+#include "app/LanguageText.h"
+#include "app/Prompts.h"
+#include "app/ResourceIds.h"
+#include "device/BackendFactory.h"
+#include "device/HidBackend.h"
+
+#include <string>
 
 namespace r27 {
 
@@ -12,7 +19,16 @@ CR27App::CR27App(int& argc, char** argv) : application(argc, argv) {
 CR27App::~CR27App() = default;
 
 bool CR27App::InitInstance() {
-    mainFrame = std::make_unique<CMainFrame>();
+    std::string error;
+    std::unique_ptr<HidBackend> backend = CreateBackendFromEnvironment(error);
+    if (!backend) {
+        // Only a damaged emulator state file gets here; starting with a fresh keypad would hide that.
+        ShowMessageBox(MessageBoxRequest{nullptr, LoadLangString(text::AppTitle, QString()),
+                                         QString::fromStdString(error), QMessageBox::Critical,
+                                         QMessageBox::Ok});
+        return false;
+    }
+    mainFrame = std::make_unique<CMainFrame>(std::move(backend));
     mainFrame->show();
     return true;
 }

@@ -30,7 +30,7 @@ namespace {
 
 class MainFrame : public EditorWindowFixture {
 protected:
-    QStringList MenuTexts(int menu) const {
+    QStringList MenuTexts(int menu) {
         QStringList texts;
         for (QAction* action : frame().Menu(menu)->actions()) {
             if (!action->isSeparator()) {
@@ -39,30 +39,20 @@ protected:
         }
         return texts;
     }
-    QStringList TabTexts() const {
+    QStringList TabTexts() {
         QStringList texts;
         for (int i = 0; i < tabs()->count(); ++i) {
             texts << tabs()->tabText(i);
         }
         return texts;
     }
-    QStringList MenuTitles() const {
+    QStringList MenuTitles() {
         return {frame().Menu(0)->title(), frame().Menu(1)->title(), frame().Menu(2)->title()};
     }
     void ClickTab(int index) {
         QTest::mouseClick(tabs(), Qt::LeftButton, {}, tabs()->tabRect(index).center());
     }
-    void Choose(int commandId) { frame().CommandAction(commandId)->trigger(); }
-    QTabBar* tabs() const { return frame().View()->TabViews()->TabBar(); }
-    CMainFrame& frame() const {
-        if (!window) {
-            window = std::make_unique<CMainFrame>();
-            window->show();
-        }
-        return *window;
-    }
-
-    mutable std::unique_ptr<CMainFrame> window;
+    QTabBar* tabs() { return frame().View()->TabViews()->TabBar(); }
 };
 
 const QStringList GermanTabs{"Default", "FN1", "FN2", "Mausoptionen", "Verschiedenes", "Macros"};
