@@ -18,7 +18,7 @@ CR27App::CR27App(int& argc, char** argv) : application(argc, argv) {
 
 CR27App::~CR27App() = default;
 
-bool CR27App::InitInstance() {
+std::unique_ptr<CMainFrame> CR27App::CreateMainFrame() {
     std::string error;
     std::unique_ptr<HidBackend> backend = CreateBackendFromEnvironment(error);
     if (!backend) {
@@ -26,9 +26,16 @@ bool CR27App::InitInstance() {
         ShowMessageBox(MessageBoxRequest{nullptr, LoadLangString(text::AppTitle, QString()),
                                          QString::fromStdString(error), QMessageBox::Critical,
                                          QMessageBox::Ok});
+        return nullptr;
+    }
+    return std::make_unique<CMainFrame>(std::move(backend));
+}
+
+bool CR27App::InitInstance() {
+    mainFrame = CreateMainFrame();
+    if (!mainFrame) {
         return false;
     }
-    mainFrame = std::make_unique<CMainFrame>(std::move(backend));
     mainFrame->show();
     return true;
 }

@@ -22,6 +22,10 @@ public:
 
     CMainFrame* MainFrame() const { return mainFrame.get(); }
 
+    // The main window on the keypad transport the environment chooses; null, after telling the user why,
+    // when that transport cannot be used.
+    static std::unique_ptr<CMainFrame> CreateMainFrame();
+
 private:
     QApplication application;
     std::unique_ptr<CMainFrame> mainFrame;
