@@ -1,11 +1,15 @@
 #include "app/CR27App.h"
 
 #include "app/CMainFrame.h"
+#include "app/CommandIcons.h"
 #include "app/LanguageText.h"
 #include "app/Prompts.h"
 #include "app/ResourceIds.h"
 #include "device/BackendFactory.h"
 #include "device/HidBackend.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
 
 #include <string>
 
@@ -14,6 +18,13 @@ namespace r27 {
 CR27App::CR27App(int& argc, char** argv) : application(argc, argv) {
     QApplication::setApplicationName(QStringLiteral("R27 Editor"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QApplication::setWindowIcon(ApplicationIcon());
+    // The standard buttons of message boxes and file dialogs speak the desktop's language, as the
+    // platform's own dialogs do; the editor's texts follow its language menu.
+    if (platformTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&platformTexts);
+    }
 }
 
 CR27App::~CR27App() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <memory>
 
@@ -28,6 +29,7 @@ public:
 
 private:
     QApplication application;
+    QTranslator platformTexts;
     std::unique_ptr<CMainFrame> mainFrame;
 };
 
