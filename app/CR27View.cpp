@@ -8,6 +8,7 @@
 #include "app/ResourceIds.h"
 #include "device/Transfers.h"
 #include "device/ui/CDialogDeviceInfo.h"
+#include "model/DebugOutput.h"
 #include "pages/CFormViewCustom.h"
 #include "pages/CFormViewDefault.h"
 #include "pages/CFormViewFn1.h"
@@ -147,6 +148,7 @@ void CR27View::OnUpload() {
         return;
     }
     const UploadOutcome outcome = UploadConfiguration(device);
+    NoteAccess(outcome);
     switch (outcome.status) {
     case DeviceStatus::NoKeypad:
         Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
@@ -171,6 +173,7 @@ void CR27View::OnErase() {
         return;
     }
     const EraseOutcome outcome = EraseConfiguration(device);
+    NoteAccess(outcome);
     if (outcome.status == DeviceStatus::NoKeypad) {
         Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
         return;
@@ -187,7 +190,9 @@ void CR27View::OnErase() {
 }
 
 void CR27View::OnDeviceInfo() {
-    if (ProbeKeypad(device).status == DeviceStatus::NoKeypad) {
+    const DeviceOutcome probe = ProbeKeypad(device);
+    NoteAccess(probe);
+    if (probe.status == DeviceStatus::NoKeypad) {
         Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
         return;
     }
@@ -215,6 +220,12 @@ QMessageBox::StandardButton CR27View::Message(int textId, int captionId, QMessag
     return ShowMessageBox(
         MessageBoxRequest{this, LoadLangString(static_cast<std::uint16_t>(captionId), languageTag),
                           LoadLangString(static_cast<std::uint16_t>(textId), languageTag), icon, buttons});
+}
+
+void CR27View::NoteAccess(const DeviceOutcome& outcome) {
+    if (outcome.noAccess) {
+        DebugOutput("Keypad present, but its HID interfaces may not be opened (udev rule not installed?)\n");
+    }
 }
 
 void CR27View::ShowEraseRefusal(std::uint8_t reasonCode) {

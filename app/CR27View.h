@@ -13,6 +13,7 @@
 
 namespace r27 {
 
+struct DeviceOutcome;
 class CTabViews;
 class CFormViewDefault;
 class CFormViewFn1;
@@ -67,6 +68,8 @@ private:
     // A message box owned by the view, its text and caption in the view's language.
     QMessageBox::StandardButton Message(int textId, int captionId, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // A keypad that is present but may not be opened fails like a silent one; the debug output says why.
+    void NoteAccess(const DeviceOutcome& outcome);
     // Error 127 with the keypad's reason for refusing an erase.
     void ShowEraseRefusal(std::uint8_t reasonCode);
 

@@ -134,6 +134,15 @@ TEST_F(DeviceCommands, UploadWritesTheEditorsConfigurationAndEraseClearsIt) {
     EXPECT_EQ(device.Cell(0, 3, 4), 0x00FF); // the editor keeps its configuration
 }
 
+TEST_F(DeviceCommands, AKeypadWithoutAccessRightsFailsAsAUsbErrorAndIsNamedInTheDebugOutput) {
+    keypad().Faults().refuseOpen = true;
+    Choose(command::Upload);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, UsbError.text);
+    EXPECT_NE(debug.find("udev rule"), std::string::npos) << debug;
+    EXPECT_EQ(keypad().OpenHandleCount(), 0u);
+}
+
 TEST_F(DeviceCommands, RefusedEraseLeavesTheKeypadUnwrittenOnUpload) {
     keypad().Faults().eraseRefusal = 2;
     const DeviceImage before = keypad().Keypad().memory;
