@@ -1,0 +1,11 @@
+#include "pages/CFormViewDefault.h"
+
+namespace r27 {
+
+CFormViewDefault::CFormViewDefault(QWidget* parent) : QWidget(parent) {}
+
+void CFormViewDefault::SetDefaultKeys() {}
+
+void CFormViewDefault::ReloadKeys() {}
+
+} // namespace r27

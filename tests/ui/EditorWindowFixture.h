@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/CMainFrame.h"
+#include "app/CR27View.h"
+#include "app/LanguageText.h"
+#include "app/Prompts.h"
+#include "device/KeypadEmulator.h"
+#include "model/DebugOutput.h"
+
+#include <QAction>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace r27 {
+
+// Runs a test against a main window on an emulated keypad, with its own folder of language modules, every
+// message box recorded and answered from a script, and the debug lines captured.
+class EditorWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(moduleDir.isValid());
+        SetLanguageModuleDirectoryForTesting(moduleDir.path());
+        previousSink = SetDebugSink([this](std::string_view line) { debug += line; });
+        previousHandler = SetMessageBoxHandlerForTesting([this](const MessageBoxRequest& request) {
+            messages.push_back(request);
+            if (answers.empty()) {
+                return QMessageBox::Ok;
+            }
+            const QMessageBox::StandardButton answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        });
+    }
+    void TearDown() override {
+        window.reset();
+        SetMessageBoxHandlerForTesting(previousHandler);
+        SetDebugSink(previousSink);
+        SetLanguageModuleDirectoryForTesting(QString());
+    }
+
+    // Puts the shipped English module (copied next to the test program by the build) into the folder.
+    void InstallEnglishModule() {
+        ASSERT_TRUE(
+            QFile::copy(GetExeDirectory() + QStringLiteral("/en-EN.lang"), moduleDir.filePath("en-EN.lang")));
+    }
+    void WriteModule(const QString& name, const QByteArray& content) {
+        QFile file(moduleDir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // The window is built on first use, so that a test can first set up modules and the keypad.
+    CMainFrame& frame() {
+        if (!window) {
+            auto backend = std::make_unique<KeypadEmulator>();
+            emulator = backend.get();
+            window = std::make_unique<CMainFrame>(std::move(backend));
+            // A keypad that stops answering is noticed at once rather than after a second per exchange.
+            window->View()->Device().SetAnswerTimeout(std::chrono::milliseconds(20));
+            window->show();
+        }
+        return *window;
+    }
+    KeypadEmulator& keypad() {
+        frame();
+        return *emulator;
+    }
+    void Choose(int commandId) { frame().CommandAction(commandId)->trigger(); }
+
+    std::unique_ptr<CMainFrame> window;
+    KeypadEmulator* emulator = nullptr;
+    QTemporaryDir moduleDir;
+    std::string debug;
+    std::vector<MessageBoxRequest> messages;
+    std::vector<QMessageBox::StandardButton> answers;
+
+private:
+    DebugSink previousSink;
+    MessageBoxHandler previousHandler;
+};
+
+} // namespace r27
