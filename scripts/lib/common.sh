@@ -36,7 +36,9 @@ r27_install_packages() {
         fi
     fi
     echo "Installing: $missing"
-    "${sudo[@]}" apt-get update -qq
+    # sudo drops the caller's environment, so the frontend setting goes through env to reach apt-get and
+    # keep package configuration from stopping to ask questions.
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
 }
