@@ -121,7 +121,7 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
         return ExitInvalidFile;
     }
     if (!Confirmed(DeviceText::UploadQuestion, yes, out, err)) {
-        return ExitUsage;
+        return ExitDeclined;
     }
     auto keypad = Connect(err);
     if (!keypad) {
@@ -185,7 +185,7 @@ int RunErase(CommandArgs args, std::ostream& out, std::ostream& err) {
         return ExitUsage;
     }
     if (!Confirmed(DeviceText::EraseQuestion, yes, out, err)) {
-        return ExitUsage;
+        return ExitDeclined;
     }
     auto keypad = Connect(err);
     if (!keypad) {
