@@ -187,14 +187,15 @@ class Keypad(unittest.TestCase):
                 with self.subTest(answer=answer, command=args[0]):
                     result = self.run_on_terminal(answer, *args)
                     self.assertEqual(result.returncode, 1)
-                    self.assertIn("[y/N]", result.stdout)
-                    self.assertEqual(result.stderr, "")
+                    # Only the question, which stays visible when the output is redirected.
+                    self.assertTrue(result.stderr.endswith("[y/N] "), result.stderr)
+                    self.assertEqual(result.stdout, "")
         self.assertEqual(self.erase_count(), 0)
         result = self.run_on_terminal("y", "upload", source)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertTrue(result.stdout.endswith(UPLOAD_DONE + "\n"))
+        self.assertEqual(result.stdout, UPLOAD_DONE + "\n")
         result = self.run_on_terminal("yes", "erase")
-        self.assertTrue(result.stdout.endswith(ERASE_DONE + "\n"))
+        self.assertEqual(result.stdout, ERASE_DONE + "\n")
         self.assertEqual(self.erase_count(), 2)
 
     def test_corrupt_state_file_is_an_error_not_a_crash(self):
