@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// An empty folder of the test's own, removed with everything in it at the end.
 class TemporaryFolder {
 public:
     TemporaryFolder() {
