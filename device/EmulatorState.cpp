@@ -254,6 +254,10 @@ std::optional<KeypadState> LoadOrCreateKeypadState(const std::filesystem::path& 
         }
         return fresh;
     }
+    if (!std::filesystem::is_regular_file(file, status)) {
+        error = file.string() + ": not a keypad emulator state file (not a regular file)";
+        return std::nullopt;
+    }
     const std::uintmax_t size = std::filesystem::file_size(file, status);
     if (status) {
         error = file.string() + ": " + status.message();

@@ -174,6 +174,15 @@ TEST(BackendFactory, CorruptStateFileOrUnknownFaultGivesNoBackendButAReason) {
         EXPECT_NE(error.find("not a valid keypad emulator state file"), std::string::npos) << error;
     }
     {
+        // A folder, a pipe or a device node is no state file either; none of them is opened.
+        const fs::path folderInstead = folder.path / "folder.state";
+        fs::create_directory(folderInstead);
+        ScopedEnvironment emulator("R27_EMULATOR", folderInstead.string());
+        std::string error;
+        EXPECT_FALSE(CreateBackendFromEnvironment(error));
+        EXPECT_NE(error.find("not a keypad emulator state file"), std::string::npos) << error;
+    }
+    {
         ScopedEnvironment emulator("R27_EMULATOR", (folder.path / "other.state").string());
         ScopedEnvironment fault("R27_EMULATOR_FAULT", "melt-down");
         std::string error;
