@@ -100,13 +100,16 @@ std::string CHidDevice::ProductString(HidHandle handle) const {
 }
 
 std::uint32_t CHidDevice::ReadReport(HidHandle readHandle, Report* answer, std::uint8_t* count) {
+    // A caller that reads the count after a failure must not find an old one.
+    if (count != nullptr) {
+        *count = 0;
+    }
     if (readHandle == InvalidHidHandle || answer == nullptr) {
         return ReadReportInvalidArgument;
     }
     if (count == nullptr) {
         return ReadReportNoCount;
     }
-    *count = 0;
     const HidReadResult result = backend.Read(readHandle, *answer, answerTimeout);
     switch (result.status) {
     case HidReadStatus::Ok:

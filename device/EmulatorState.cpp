@@ -1,6 +1,8 @@
 #include "device/EmulatorState.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -252,6 +254,10 @@ std::optional<KeypadState> LoadOrCreateKeypadState(const std::filesystem::path& 
         }
         return fresh;
     }
+    if (!std::filesystem::is_regular_file(file, status)) {
+        error = file.string() + ": not a keypad emulator state file (not a regular file)";
+        return std::nullopt;
+    }
     const std::uintmax_t size = std::filesystem::file_size(file, status);
     if (status) {
         error = file.string() + ": " + status.message();
@@ -278,26 +284,49 @@ std::optional<KeypadState> LoadOrCreateKeypadState(const std::filesystem::path& 
 }
 
 bool SaveKeypadState(const std::filesystem::path& file, const KeypadState& state, std::string& error) {
-    std::random_device random;
-    std::filesystem::path temporary = file;
-    temporary += ".tmp" + std::to_string(random());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << FormatKeypadState(state);
-        out.flush();
-        if (!out) {
-            error = temporary.string() + ": cannot be written";
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
+    namespace fs = std::filesystem;
+    std::error_code status;
+    fs::path target = file;
+    // A state file kept elsewhere through a link is updated where it lies; the link stays.
+    if (fs::is_symlink(target, status)) {
+        fs::path resolved = fs::weakly_canonical(target, status);
+        if (!status) {
+            target = std::move(resolved);
         }
     }
-    std::error_code status;
-    std::filesystem::rename(temporary, file, status);
+
+    // The temporary file is created afresh, never opened where something of that name already lies.
+    std::random_device random;
+    fs::path temporary;
+    std::FILE* out = nullptr;
+    for (int attempt = 0; attempt < 16 && out == nullptr; ++attempt) {
+        temporary = target;
+        temporary += ".tmp" + std::to_string(random());
+        errno = 0;
+        out = std::fopen(temporary.c_str(), "wbx");
+        if (out == nullptr && errno != EEXIST) {
+            break;
+        }
+    }
+    if (out == nullptr) {
+        error = temporary.string() + ": cannot be written";
+        return false;
+    }
+    const std::string text = FormatKeypadState(state);
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written) {
+        error = temporary.string() + ": cannot be written";
+        fs::remove(temporary, status);
+        return false;
+    }
+    const fs::file_status existing = fs::status(target, status);
+    if (!status && fs::is_regular_file(existing)) {
+        fs::permissions(temporary, existing.permissions(), status);
+    }
+    fs::rename(temporary, target, status);
     if (status) {
         error = file.string() + ": " + status.message();
-        std::filesystem::remove(temporary, status);
+        fs::remove(temporary, status);
         return false;
     }
     return true;

@@ -12,12 +12,14 @@ public:
     OpenKeypad(const OpenKeypad&) = delete;
     OpenKeypad& operator=(const OpenKeypad&) = delete;
 
-    bool Found() const { return count > 0; }
-    void Describe(DeviceOutcome& outcome) const {
+    // Notes what the search found in outcome; false when there is no keypad to talk to.
+    bool Found(DeviceOutcome& outcome) const {
         outcome.noAccess = device.OpenedWithoutAccess();
-        if (!Found()) {
+        if (count <= 0) {
             outcome.status = DeviceStatus::NoKeypad;
+            return false;
         }
+        return true;
     }
 
 private:
@@ -31,18 +33,23 @@ Report FilledReport(std::uint8_t value) {
     return report;
 }
 
+// The erase of the upload and of the erase command; the answer keeps its 0xFF fill when the exchange fails.
+int SendErase(CHidDevice& device, Report& answer) {
+    device.accessValue = DefaultAccessValue();
+    answer = FilledReport(0xFF);
+    return device.Erase(answer);
+}
+
 } // namespace
 
 UploadOutcome UploadConfiguration(CHidDevice& device) {
     UploadOutcome outcome;
     OpenKeypad keypad(device);
-    keypad.Describe(outcome);
-    if (!keypad.Found()) {
+    if (!keypad.Found(outcome)) {
         return outcome;
     }
-    device.accessValue = DefaultAccessValue();
-    Report answer = FilledReport(0xFF);
-    if (device.Erase(answer) != ExchangeOk) {
+    Report answer;
+    if (SendErase(device, answer) != ExchangeOk) {
         outcome.status = DeviceStatus::UsbError;
         return outcome;
     }
@@ -66,13 +73,11 @@ UploadOutcome UploadConfiguration(CHidDevice& device) {
 EraseOutcome EraseConfiguration(CHidDevice& device) {
     EraseOutcome outcome;
     OpenKeypad keypad(device);
-    keypad.Describe(outcome);
-    if (!keypad.Found()) {
+    if (!keypad.Found(outcome)) {
         return outcome;
     }
-    device.accessValue = DefaultAccessValue();
-    Report answer = FilledReport(0xFF);
-    if (device.Erase(answer) != ExchangeOk) {
+    Report answer;
+    if (SendErase(device, answer) != ExchangeOk) {
         outcome.status = DeviceStatus::UsbError;
         outcome.exchangeFailed = true;
     }
@@ -87,8 +92,7 @@ DownloadOutcome::DownloadOutcome()
 DownloadOutcome DownloadConfiguration(CHidDevice& device) {
     DownloadOutcome outcome;
     OpenKeypad keypad(device);
-    keypad.Describe(outcome);
-    if (!keypad.Found()) {
+    if (!keypad.Found(outcome)) {
         return outcome;
     }
     device.accessValue = DefaultAccessValue();
@@ -112,8 +116,7 @@ DownloadOutcome DownloadConfiguration(CHidDevice& device) {
 InformationOutcome ReadDeviceInformation(CHidDevice& device) {
     InformationOutcome outcome;
     OpenKeypad keypad(device);
-    keypad.Describe(outcome);
-    if (!keypad.Found()) {
+    if (!keypad.Found(outcome)) {
         return outcome;
     }
     Report answer{};
@@ -129,7 +132,7 @@ InformationOutcome ReadDeviceInformation(CHidDevice& device) {
 DeviceOutcome ProbeKeypad(CHidDevice& device) {
     DeviceOutcome outcome;
     OpenKeypad keypad(device);
-    keypad.Describe(outcome);
+    keypad.Found(outcome);
     return outcome;
 }
 

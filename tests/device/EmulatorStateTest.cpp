@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// An empty folder of the test's own, removed with everything in it at the end.
 class TemporaryFolder {
 public:
     TemporaryFolder() {
@@ -119,6 +120,24 @@ TEST(EmulatorState, MissingFileIsCreatedAsAnErasedKeypadAndSavesLeaveNoTemporary
     EXPECT_FALSE(error.empty());
 }
 
+// A state file the user keeps elsewhere through a link, or keeps private, stays so across saves.
+TEST(EmulatorState, SavesKeepALinkedStateFileAndItsPermissions) {
+    TemporaryFolder folder;
+    const fs::path real = folder.path / "real.state";
+    const fs::path link = folder.path / "keypad.state";
+    std::string error;
+    ASSERT_TRUE(SaveKeypadState(real, KeypadState(), error)) << error;
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(real.filename(), link);
+
+    ASSERT_TRUE(SaveKeypadState(link, SampleState(), error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(LoadOrCreateKeypadState(real, error), SampleState());
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
+}
+
 TEST(BackendFactory, EmulatorKeepsTheKeypadBetweenRuns) {
     TemporaryFolder folder;
     const fs::path file = folder.path / "keypad.state";
@@ -153,6 +172,15 @@ TEST(BackendFactory, CorruptStateFileOrUnknownFaultGivesNoBackendButAReason) {
         std::string error;
         EXPECT_FALSE(CreateBackendFromEnvironment(error));
         EXPECT_NE(error.find("not a valid keypad emulator state file"), std::string::npos) << error;
+    }
+    {
+        // A folder, a pipe or a device node is no state file either; none of them is opened.
+        const fs::path folderInstead = folder.path / "folder.state";
+        fs::create_directory(folderInstead);
+        ScopedEnvironment emulator("R27_EMULATOR", folderInstead.string());
+        std::string error;
+        EXPECT_FALSE(CreateBackendFromEnvironment(error));
+        EXPECT_NE(error.find("not a keypad emulator state file"), std::string::npos) << error;
     }
     {
         ScopedEnvironment emulator("R27_EMULATOR", (folder.path / "other.state").string());

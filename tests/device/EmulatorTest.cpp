@@ -33,6 +33,7 @@ EmulatorFaults ListedTwice() {
     return faults;
 }
 
+// The editor's device object wired to an emulated keypad that answers at once.
 struct Link {
     explicit Link(EmulatorFaults faults = {}, KeypadState state = {})
         : emulator(std::move(state), std::move(faults)), device(emulator, QuickTimeout) {}

@@ -181,7 +181,11 @@ TEST(Protocol, ReadReportStatusCodes) {
     std::uint8_t count = 99;
     const HidHandle readHandle = device.slots[ConfigInterfaceSlot].readHandle;
     EXPECT_EQ(device.ReadReport(InvalidHidHandle, &answer, &count), 4u);
+    EXPECT_EQ(count, 0); // a failure never leaves a count behind
+    count = 99;
     EXPECT_EQ(device.ReadReport(readHandle, nullptr, &count), 4u);
+    EXPECT_EQ(count, 0);
+    count = 99;
     EXPECT_EQ(device.ReadReport(readHandle, &answer, nullptr), 0x20u);
     EXPECT_EQ(device.ReadReport(readHandle, &answer, &count), 0x80u);
     EXPECT_EQ(count, 0);

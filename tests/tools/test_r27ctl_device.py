@@ -5,6 +5,7 @@ Usage: test_r27ctl_device.py PATH_TO_R27CTL
 """
 
 import os
+import pty
 import subprocess
 import sys
 import tempfile
@@ -161,9 +162,41 @@ class Keypad(unittest.TestCase):
         result = self.run_tool("upload", source)
         self.assertEqual(result.returncode, 1)
         self.assertIn("--yes", result.stderr)
+        self.assertNotIn("usage:", result.stderr)
         result = self.run_tool("erase")
         self.assertEqual(result.returncode, 1)
         self.assertEqual(self.erase_count(), 0)
+
+    def run_on_terminal(self, answer, *args):
+        """Runs r27ctl with a terminal as its input and types answer at its question."""
+        env = {k: v for k, v in os.environ.items() if not k.startswith("R27_EMULATOR")}
+        env["R27_EMULATOR"] = self.state
+        main, terminal = pty.openpty()
+        try:
+            os.write(main, answer.encode() + b"\n")
+            return subprocess.run([R27CTL, *args], env=env, stdin=terminal, capture_output=True, text=True,
+                                  timeout=60)
+        finally:
+            os.close(terminal)
+            os.close(main)
+
+    def test_the_question_on_a_terminal_goes_ahead_only_on_yes(self):
+        source = self.configured_file("a.r27")
+        for answer in ["n", "", "no"]:
+            for args in (["erase"], ["upload", source]):
+                with self.subTest(answer=answer, command=args[0]):
+                    result = self.run_on_terminal(answer, *args)
+                    self.assertEqual(result.returncode, 1)
+                    # Only the question, which stays visible when the output is redirected.
+                    self.assertTrue(result.stderr.endswith("[y/N] "), result.stderr)
+                    self.assertEqual(result.stdout, "")
+        self.assertEqual(self.erase_count(), 0)
+        result = self.run_on_terminal("y", "upload", source)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, UPLOAD_DONE + "\n")
+        result = self.run_on_terminal("yes", "erase")
+        self.assertEqual(result.stdout, ERASE_DONE + "\n")
+        self.assertEqual(self.erase_count(), 2)
 
     def test_corrupt_state_file_is_an_error_not_a_crash(self):
         for content in ["", "garbage\n", "# R27 keypad emulator state\nformat 1\n", "\x00" * 70000]:

@@ -57,8 +57,9 @@ void ReportRefusal(std::uint8_t reason, std::ostream& err) {
     err << DeviceText::ErrorOccurred << ": " << r27::EraseReasonText(reason) << "\n";
 }
 
-// Asks on the terminal unless --yes was given. Without a terminal nothing is overwritten unasked.
-bool Confirmed(std::string_view question, bool yes, std::ostream& out, std::ostream& err) {
+// Asks on the terminal unless --yes was given. Without a terminal nothing is overwritten unasked. The
+// question goes to err so that it is seen even when the output is redirected.
+bool Confirmed(std::string_view question, bool yes, std::ostream& err) {
     if (yes) {
         return true;
     }
@@ -66,7 +67,7 @@ bool Confirmed(std::string_view question, bool yes, std::ostream& out, std::ostr
         err << "r27ctl: " << question << "\nr27ctl: not asked without a terminal; give --yes to go ahead\n";
         return false;
     }
-    out << question << " [y/N] " << std::flush;
+    err << question << " [y/N] " << std::flush;
     std::string answer;
     std::getline(std::cin, answer);
     return answer == "y" || answer == "Y" || answer == "yes";
@@ -120,8 +121,8 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
         err << "r27ctl: " << read.error << "\n";
         return ExitInvalidFile;
     }
-    if (!Confirmed(DeviceText::UploadQuestion, yes, out, err)) {
-        return ExitUsage;
+    if (!Confirmed(DeviceText::UploadQuestion, yes, err)) {
+        return ExitDeclined;
     }
     auto keypad = Connect(err);
     if (!keypad) {
@@ -184,8 +185,8 @@ int RunErase(CommandArgs args, std::ostream& out, std::ostream& err) {
     if (!ParseYes(args, 0, none, yes)) {
         return ExitUsage;
     }
-    if (!Confirmed(DeviceText::EraseQuestion, yes, out, err)) {
-        return ExitUsage;
+    if (!Confirmed(DeviceText::EraseQuestion, yes, err)) {
+        return ExitDeclined;
     }
     auto keypad = Connect(err);
     if (!keypad) {

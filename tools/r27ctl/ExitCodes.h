@@ -9,5 +9,8 @@ inline constexpr int ExitInvalidFile = 2; // a file cannot be read, is no keytab
 inline constexpr int ExitNoKeypad = 3;
 inline constexpr int ExitUsbError = 4;
 inline constexpr int ExitKeypadRefused = 5;
+// A command that stops because its question was not answered yes: the tool exits with ExitUsage, but the
+// command has already said why, so no usage text follows.
+inline constexpr int ExitDeclined = 0x100 | ExitUsage;
 
 } // namespace r27ctl

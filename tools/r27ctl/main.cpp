@@ -51,7 +51,7 @@ int Run(std::span<const std::string_view> args) {
                     std::cerr << "r27ctl: cannot write the output\n";
                     return ExitInvalidFile;
                 }
-                return status;
+                return status == ExitDeclined ? ExitUsage : status;
             }
         }
         std::cerr << "r27ctl: unknown command " << args[0] << "\n";
