@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "model/AtomicFile.h"
+
 namespace r27 {
 
 namespace {
@@ -284,52 +286,10 @@ std::optional<KeypadState> LoadOrCreateKeypadState(const std::filesystem::path& 
 }
 
 bool SaveKeypadState(const std::filesystem::path& file, const KeypadState& state, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code status;
-    fs::path target = file;
-    // A state file kept elsewhere through a link is updated where it lies; the link stays.
-    if (fs::is_symlink(target, status)) {
-        fs::path resolved = fs::weakly_canonical(target, status);
-        if (!status) {
-            target = std::move(resolved);
-        }
-    }
-
-    // The temporary file is created afresh, never opened where something of that name already lies.
-    std::random_device random;
-    fs::path temporary;
-    std::FILE* out = nullptr;
-    for (int attempt = 0; attempt < 16 && out == nullptr; ++attempt) {
-        temporary = target;
-        temporary += ".tmp" + std::to_string(random());
-        errno = 0;
-        out = std::fopen(temporary.c_str(), "wbx");
-        if (out == nullptr && errno != EEXIST) {
-            break;
-        }
-    }
-    if (out == nullptr) {
-        error = temporary.string() + ": cannot be written";
-        return false;
-    }
     const std::string text = FormatKeypadState(state);
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (std::fclose(out) != 0 || !written) {
-        error = temporary.string() + ": cannot be written";
-        fs::remove(temporary, status);
-        return false;
-    }
-    const fs::file_status existing = fs::status(target, status);
-    if (!status && fs::is_regular_file(existing)) {
-        fs::permissions(temporary, existing.permissions(), status);
-    }
-    fs::rename(temporary, target, status);
-    if (status) {
-        error = file.string() + ": " + status.message();
-        fs::remove(temporary, status);
-        return false;
-    }
-    return true;
+    error =
+        WriteFileAtomically(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return error.empty();
 }
 
 } // namespace r27
