@@ -24,7 +24,6 @@ KeyLayerPage::KeyLayerPage(LayerIndex layer, bool traceReload, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);
-    grid_->setMinimumSize(DialogUnitsToPixels(font(), PageWidth, PageHeight));
     for (int i = 0; i < KeyCount; ++i) {
         keys[std::size_t(i)].button = grid_->Button(i);
     }
