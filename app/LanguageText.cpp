@@ -156,6 +156,16 @@ void SetLangItemText(QWidget* window, int id, const QString& tag) {
     }
 }
 
+void ApplyLanguageToWindow(QWidget* window, std::initializer_list<int> ids, int captionId) {
+    const QString tag = LanguageTagFor(window);
+    for (const int id : ids) {
+        SetLangItemText(window, id, tag);
+    }
+    if (captionId != 0) {
+        window->setWindowTitle(LoadLangString(static_cast<std::uint16_t>(captionId), tag));
+    }
+}
+
 QString LanguageTagFor(const QWidget* widget) {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
         const QVariant tag = w->property(LanguageTagProperty);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 
 class QWidget;
@@ -37,6 +38,10 @@ QString LoadLangString(std::uint16_t id, const QString& tag);
 
 // Sets the text of the child control of `window` registered under `id` to the string of the same id.
 void SetLangItemText(QWidget* window, int id, const QString& tag);
+
+// Relabels a page or dialog: the controls of `ids`, in that order, then its caption when `captionId` is
+// not 0, in the language of the main frame above it (German without one).
+void ApplyLanguageToWindow(QWidget* window, std::initializer_list<int> ids, int captionId = 0);
 
 // The directory of the running executable, without a trailing separator.
 QString GetExeDirectory();

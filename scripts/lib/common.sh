@@ -7,6 +7,7 @@ R27_PACKAGES=(
     libhidapi-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
+    python3
 )
 
 r27_missing_packages() {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <map>
+
+class QAction;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+namespace r27 {
+
+class CR27View;
+
+// The editor's main window: a fixed-size frame with the menu, the toolbar of the seven editor commands, an
+// empty status bar and the view. Every command action carries its command id and goes to the view, except
+// About and Exit, which the frame handles itself. The frame's language tag is the one that pages, dialogs
+// and toolbar tooltips use.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+
+    // Relabels the menus and stores the tag for the windows inside the frame.
+    void SetLanguage(const QString& tag);
+    const QString& LanguageTag() const { return languageTag; }
+
+    CR27View* View() const { return view; }
+    QToolBar* ToolBar() const { return toolBar; }
+    // The action of a command id, null for an unknown id.
+    QAction* CommandAction(int id) const;
+    // The three top-level menus in order: File, Language, Help.
+    QMenu* Menu(int index) const { return menus.at(static_cast<std::size_t>(index)); }
+
+    void OnAppAbout();
+
+    // The text of a toolbar button's tooltip, looked up when the tooltip is about to show: from the module
+    // of the frame's language when it can be read, else the built-in text.
+    QString ToolTipText(int commandId) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* AddCommand(QMenu* menu, int id, const QString& templateText);
+    void OnCommand(int id);
+    void UpdateCommandStates();
+    void FitToView();
+
+    QString languageTag;
+    QToolBar* toolBar = nullptr;
+    QStatusBar* statusStrip = nullptr;
+    std::array<QMenu*, 3> menus{};
+    std::map<int, QAction*> actions;
+    CR27View* view = nullptr;
+};
+
+} // namespace r27

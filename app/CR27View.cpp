@@ -1,0 +1,166 @@
+#include "app/CR27View.h"
+
+#include "app/CMainFrame.h"
+#include "app/CTabViews.h"
+#include "app/Controls.h"
+#include "app/LanguageText.h"
+#include "app/Prompts.h"
+#include "app/ResourceIds.h"
+#include "pages/CFormViewCustom.h"
+#include "pages/CFormViewDefault.h"
+#include "pages/CFormViewFn1.h"
+#include "pages/CFormViewFn2.h"
+#include "pages/CFormViewMacro.h"
+#include "pages/CFormViewMouse.h"
+
+#include <QTabBar>
+
+namespace r27 {
+namespace {
+
+struct CommandEntry {
+    int id;
+    void (CR27View::*handler)();
+};
+
+constexpr std::array<CommandEntry, 9> CommandTable{{
+    {command::New, &CR27View::OnFileNew},
+    {command::Open, &CR27View::OnFileOpen},
+    {command::Save, &CR27View::OnFileSave},
+    {command::Upload, &CR27View::OnUpload},
+    {command::Download, &CR27View::OnDownload},
+    {command::Erase, &CR27View::OnErase},
+    {command::DeviceInfo, &CR27View::OnDeviceInfo},
+    {command::LanguageGerman, &CR27View::OnLanguageGerman},
+    {command::LanguageEnglish, &CR27View::OnLanguageEnglish},
+}};
+
+// The form the view is laid out on, and its tab control, in dialog units.
+constexpr int FormWidth = 296;
+constexpr int FormHeight = 360;
+
+} // namespace
+
+CR27View::CR27View(QWidget* parent) : QWidget(parent), tabViews(new CTabViews(this)) {
+    SetControlId(tabViews, control::TabControl);
+    setFixedSize(DialogUnitsToPixels(font(), FormWidth, FormHeight));
+    PlaceInDialogUnits(tabViews, 10, 11, 278, 334);
+}
+
+void CR27View::OnInitialUpdate() {
+    QTabBar* tabs = tabViews->TabBar();
+    for (int i = 0; i < CTabViews::PageCount; ++i) {
+        tabs->addTab(QString::number(i));
+    }
+    tabViews->InitPages();
+    tabs->setCurrentIndex(0);
+
+    defaultPage = tabViews->defaultPage;
+    fn1Page = tabViews->fn1Page;
+    fn2Page = tabViews->fn2Page;
+    mousePage = tabViews->mousePage;
+    customPage = tabViews->customPage;
+    macroPage = tabViews->macroPage;
+
+    defaultPage->device = &device;
+    fn1Page->device = &device;
+    fn2Page->device = &device;
+    macroPage->device = &device;
+    mousePage->device = &device;
+    customPage->device = &device;
+    defaultPage->fn1Page = fn1Page;
+    defaultPage->fn2Page = fn2Page;
+
+    mousePage->LoadDefaults();
+    customPage->LoadDefaults();
+    SetLanguage(GermanTag);
+}
+
+void CR27View::SetLanguage(const QString& tag) {
+    QTabBar* tabs = tabViews->TabBar();
+    selectedTabBeforeRelabel = tabs->currentIndex();
+    {
+        const QSignalBlocker blocker(tabs);
+        while (tabs->count() > 0) {
+            tabs->removeTab(0);
+        }
+        for (int i = 0; i < CTabViews::PageCount; ++i) {
+            tabs->addTab(LoadLangString(static_cast<std::uint16_t>(text::FirstTab + i), tag));
+        }
+        tabs->setCurrentIndex(selectedTabBeforeRelabel);
+    }
+    if (auto* frame = qobject_cast<CMainFrame*>(window())) {
+        frame->SetLanguage(tag);
+    }
+    mousePage->ApplyLanguage();
+    customPage->ApplyLanguage();
+    macroPage->ApplyLanguage();
+    languageTag = tag;
+}
+
+bool CR27View::OnCommand(int id) {
+    for (const CommandEntry& entry : CommandTable) {
+        if (entry.id == id) {
+            (this->*entry.handler)();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CR27View::IsCommandEnabled(int id) const {
+    switch (id) {
+    case command::New:
+        return enableNew;
+    case command::Open:
+        return enableOpen;
+    case command::Save:
+        return enableSave;
+    case command::Upload:
+        return enableUpload;
+    case command::Download:
+        return enableDownload;
+    case command::Erase:
+        return enableErase;
+    case command::DeviceInfo:
+        return enableDeviceInfo;
+    case command::LanguageGerman:
+    case command::LanguageEnglish:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The keytable commands and the download arrive with the keytable file and the key pages.
+void CR27View::OnFileNew() {}
+void CR27View::OnFileOpen() {}
+void CR27View::OnFileSave() {}
+void CR27View::OnDownload() {}
+
+void CR27View::OnUpload() {}
+void CR27View::OnErase() {}
+void CR27View::OnDeviceInfo() {}
+
+void CR27View::OnLanguageGerman() {
+    SetLanguage(GermanTag);
+    if (auto* frame = qobject_cast<CMainFrame*>(window())) {
+        frame->SetLanguage(GermanTag);
+    }
+}
+
+void CR27View::OnLanguageEnglish() {
+    SetLanguage(EnglishTag);
+    if (auto* frame = qobject_cast<CMainFrame*>(window())) {
+        frame->SetLanguage(EnglishTag);
+    }
+}
+
+QMessageBox::StandardButton CR27View::Message(int textId, int captionId, QMessageBox::Icon icon,
+                                              QMessageBox::StandardButtons buttons) {
+    return ShowMessageBox(
+        MessageBoxRequest{this, LoadLangString(static_cast<std::uint16_t>(captionId), languageTag),
+                          LoadLangString(static_cast<std::uint16_t>(textId), languageTag), icon, buttons});
+}
+
+} // namespace r27

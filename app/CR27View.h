@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/DeviceConfiguration.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+namespace r27 {
+
+class CTabViews;
+class CFormViewDefault;
+class CFormViewFn1;
+class CFormViewFn2;
+class CFormViewMouse;
+class CFormViewCustom;
+class CFormViewMacro;
+
+// The main window's one view: the tab control with the six editor pages, the device object that all pages
+// edit, and the handlers of every editor command of the menu and toolbar.
+class CR27View : public QWidget {
+    Q_OBJECT
+public:
+    explicit CR27View(QWidget* parent = nullptr);
+
+    // Builds the pages, links them to the device object and labels everything in German. Runs once, after
+    // the view has been placed in its frame.
+    void OnInitialUpdate();
+
+    // Relabels the tabs (keeping the selected one), the main frame's menus and the pages.
+    void SetLanguage(const QString& tag);
+    const QString& LanguageTag() const { return languageTag; }
+
+    // Runs the handler of a command id; false for an id that the view does not handle.
+    bool OnCommand(int id);
+    // Whether the view handles the command and enables it.
+    bool IsCommandEnabled(int id) const;
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnUpload();
+    void OnDownload();
+    void OnErase();
+    void OnDeviceInfo();
+    void OnLanguageGerman();
+    void OnLanguageEnglish();
+
+    CTabViews* TabViews() const { return tabViews; }
+    DeviceConfiguration& Device() { return device; }
+
+    CFormViewDefault* defaultPage = nullptr;
+    CFormViewFn1* fn1Page = nullptr;
+    CFormViewFn2* fn2Page = nullptr;
+    CFormViewMouse* mousePage = nullptr;
+    CFormViewCustom* customPage = nullptr;
+    CFormViewMacro* macroPage = nullptr;
+
+private:
+    // A message box owned by the view, its text and caption in the view's language.
+    QMessageBox::StandardButton Message(int textId, int captionId, QMessageBox::Icon icon,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+    bool enableNew = true;
+    bool enableSave = true;
+    bool enableOpen = true;
+    bool enableUpload = true;
+    bool enableDownload = true;
+    bool enableErase = true;
+    bool enableDeviceInfo = true;
+    CTabViews* tabViews;
+    int selectedTabBeforeRelabel = -1;
+    DeviceConfiguration device;
+    QString languageTag;
+};
+
+} // namespace r27

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace r27 {
+
+// Every message box and file dialog of the editor goes through these two functions, so that a test can
+// see each one (owner, caption, text, icon, buttons) and answer it without a user.
+
+struct MessageBoxRequest {
+    QWidget* owner = nullptr;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+};
+
+// Shows a modal message box and returns the button that closed it.
+QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request);
+
+using MessageBoxHandler = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
+// Replaces the message boxes (an empty handler restores them) and returns the previous handler.
+MessageBoxHandler SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
+
+enum class FileDialogMode { Open, Save };
+
+struct FileDialogRequest {
+    QWidget* owner = nullptr;
+    FileDialogMode mode = FileDialogMode::Open;
+    QString filter;
+    QString defaultSuffix;
+};
+
+inline const QString KeytableFileFilter = QStringLiteral("Keytable file (*.r27);;All Files (*)");
+inline const QString KeytableFileSuffix = QStringLiteral("r27");
+
+// Asks for a keytable file to open or to save to; empty when the user cancels.
+QString AskForKeytableFile(QWidget* owner, FileDialogMode mode);
+
+using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
+FileDialogHandler SetFileDialogHandlerForTesting(FileDialogHandler handler);
+
+} // namespace r27

@@ -1,0 +1,56 @@
+#pragma once
+
+namespace r27 {
+
+// Command ids of the menu and toolbar. Each command's id is also the id of its menu text and tooltip.
+namespace command {
+inline constexpr int New = 32772;
+inline constexpr int Open = 32773;
+inline constexpr int Save = 32774;
+inline constexpr int Upload = 32775;
+inline constexpr int Download = 32776;
+inline constexpr int Erase = 32777;
+inline constexpr int DeviceInfo = 32778;
+inline constexpr int LanguageGerman = 32780;
+inline constexpr int LanguageEnglish = 32781;
+inline constexpr int About = 57664;
+inline constexpr int Exit = 57665;
+} // namespace command
+
+// String ids of texts that are not the text of a control.
+namespace text {
+inline constexpr int StartupError = 100;
+inline constexpr int AppTitle = 57344;
+inline constexpr int MenuFile = 107;
+inline constexpr int MenuLanguage = 108;
+inline constexpr int MenuHelp = 109;
+inline constexpr int FirstTab = 101; // the six tab texts are 101..106 in tab order
+inline constexpr int DeviceInfoCaption = 130;
+inline constexpr int NewProjectQuestion = 112;
+inline constexpr int NewProjectCaption = 113;
+inline constexpr int NoDevice = 114;
+inline constexpr int NoDeviceCaption = 115;
+inline constexpr int UploadQuestion = 116;
+inline constexpr int UploadCaption = 117;
+inline constexpr int UsbError = 118;
+inline constexpr int UsbErrorCaption = 119;
+inline constexpr int TransferDone = 120;
+inline constexpr int TransferDoneCaption = 121;
+inline constexpr int EraseQuestion = 122;
+inline constexpr int EraseCaption = 123;
+inline constexpr int OperationDone = 125;
+inline constexpr int OperationDoneCaption = 126;
+inline constexpr int ErrorOccurred = 127;
+inline constexpr int ErrorCaption = 129;
+} // namespace text
+
+// Control ids shared by several windows.
+namespace control {
+inline constexpr int IdOk = 1; // the OK button of a dialog template without a string of its own
+inline constexpr int Ok = 1044;
+inline constexpr int Close = 1028;
+inline constexpr int TabControl = 1000;
+inline constexpr int DeviceInfoList = 1054;
+} // namespace control
+
+} // namespace r27

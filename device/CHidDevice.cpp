@@ -1,0 +1,205 @@
+#include "device/CHidDevice.h"
+
+#include <algorithm>
+#include <set>
+
+namespace r27 {
+
+CHidDevice::CHidDevice(HidBackend& backend, std::chrono::milliseconds answerTimeout)
+    : accessValue(DefaultAccessValue()), backend(backend), answerTimeout(answerTimeout) {}
+
+CHidDevice::~CHidDevice() {
+    Close();
+}
+
+namespace {
+
+std::optional<std::size_t> SlotForName(std::string_view name) {
+    const auto found = std::find(InterfaceNames.begin(), InterfaceNames.end(), name);
+    if (found == InterfaceNames.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - InterfaceNames.begin());
+}
+
+} // namespace
+
+int CHidDevice::Open() {
+    // A caller that forgot Close would otherwise lose the handles still open.
+    Close();
+    openedWithoutAccess = false;
+
+    int counted = 0;
+    std::set<std::string> seenPaths;
+    for (const HidInterfaceInfo& info : backend.Enumerate()) {
+        // hidraw lists one entry per top-level collection, all under the same path.
+        if (!seenPaths.insert(info.path).second) {
+            continue;
+        }
+        HidAccess access = HidAccess::ReadWrite;
+        HidHandle probe = backend.OpenPath(info.path, access);
+        if (probe == InvalidHidHandle) {
+            access = HidAccess::NoAccess;
+            probe = backend.OpenPath(info.path, access);
+        }
+        if (probe == InvalidHidHandle) {
+            continue;
+        }
+        const auto attributes = backend.Attributes(probe);
+        if (!attributes || attributes->vendorId != KeypadVendorId ||
+            attributes->productId != KeypadProductId) {
+            backend.Close(probe);
+            continue;
+        }
+        const HidHandle writeHandle = backend.OpenPath(info.path, access);
+        const HidHandle readHandle = backend.OpenPath(info.path, access);
+        const auto slot = SlotForName(ProductString(writeHandle));
+        // An interface that names itself none of the six (or cannot be named) is not counted: counting it
+        // could make a keypad without its configuration interface look complete.
+        if (!slot) {
+            for (HidHandle handle : {writeHandle, readHandle, probe}) {
+                if (handle != InvalidHidHandle) {
+                    backend.Close(handle);
+                }
+            }
+            continue;
+        }
+        HidInterfaceSlot& target = slots[*slot];
+        for (HidHandle old : {target.readHandle, target.writeHandle}) {
+            if (old != InvalidHidHandle) {
+                backend.Close(old);
+            }
+        }
+        target.readHandle = readHandle;
+        target.writeHandle = writeHandle;
+        ++counted;
+        if (access == HidAccess::NoAccess) {
+            openedWithoutAccess = true;
+        }
+        backend.Close(probe);
+    }
+    return counted / static_cast<int>(InterfaceSlotCount);
+}
+
+void CHidDevice::Close() {
+    for (HidInterfaceSlot& slot : slots) {
+        for (HidHandle* handle : {&slot.readHandle, &slot.writeHandle}) {
+            if (*handle != InvalidHidHandle) {
+                backend.Close(*handle);
+                *handle = InvalidHidHandle;
+            }
+        }
+    }
+}
+
+std::string CHidDevice::ProductString(HidHandle handle) const {
+    if (handle == InvalidHidHandle) {
+        return {};
+    }
+    return backend.InterfaceName(handle);
+}
+
+std::uint32_t CHidDevice::ReadReport(HidHandle readHandle, Report* answer, std::uint8_t* count) {
+    if (readHandle == InvalidHidHandle || answer == nullptr) {
+        return ReadReportInvalidArgument;
+    }
+    if (count == nullptr) {
+        return ReadReportNoCount;
+    }
+    *count = 0;
+    const HidReadResult result = backend.Read(readHandle, *answer, answerTimeout);
+    switch (result.status) {
+    case HidReadStatus::Ok:
+        *count = static_cast<std::uint8_t>(std::min(result.length, answer->size()));
+        return ReadReportOk;
+    case HidReadStatus::TimedOut:
+        return ReadReportTimedOut;
+    case HidReadStatus::EndOfFile:
+        return ReadReportEndOfFile;
+    case HidReadStatus::Failed:
+        break;
+    }
+    return ReadReportFailed;
+}
+
+int CHidDevice::Transact(const Report& request, Report& received, std::uint8_t& count) {
+    count = 0;
+    const HidInterfaceSlot& config = slots[ConfigInterfaceSlot];
+    if (config.writeHandle == InvalidHidHandle || !backend.Write(config.writeHandle, request)) {
+        return ExchangeWriteFailed;
+    }
+    received.fill(0);
+    if (ReadReport(config.readHandle, &received, &count) != ReadReportOk) {
+        return ExchangeReadFailed;
+    }
+    return ExchangeOk;
+}
+
+int CHidDevice::Exchange(const Report& request, Report& answer) {
+    Report received;
+    std::uint8_t count = 0;
+    const int result = Transact(request, received, count);
+    if (result == ExchangeOk) {
+        std::copy_n(received.begin(), count, answer.begin());
+    }
+    return result;
+}
+
+int CHidDevice::ReadImage() {
+    Report answer;
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        std::uint8_t count = 0;
+        const int result =
+            Transact(BuildBlockReadRequest(static_cast<std::uint8_t>(block), accessValue), answer, count);
+        if (result != ExchangeOk) {
+            return result;
+        }
+        // An answer that stops short of the block's data would put made-up bytes into the configuration.
+        if (count < BlockReadAnswerMinimum) {
+            return ExchangeReadFailed;
+        }
+        std::copy_n(answer.begin() + ReportOffset::AnswerData, BlockDataSize,
+                    image.begin() + static_cast<std::ptrdiff_t>(block * BlockDataSize));
+    }
+    return ExchangeOk;
+}
+
+int CHidDevice::RequestInformation(Report& answer) {
+    return Exchange(BuildInformationRequest(), answer);
+}
+
+int CHidDevice::Erase(Report& answer) {
+    return Exchange(BuildEraseRequest(accessValue), answer);
+}
+
+int CHidDevice::RequestLockKeys(Report& answer) {
+    return Exchange(BuildLockKeyRequest(accessValue), answer);
+}
+
+int CHidDevice::RequestPointingDevice(Report& answer) {
+    return Exchange(BuildPointingDeviceRequest(accessValue), answer);
+}
+
+int CHidDevice::WriteBlock(std::size_t block) {
+    if (block >= BlockCount) {
+        return ExchangeWriteFailed;
+    }
+    const std::span<const std::uint8_t, BlockDataSize> data(image.data() + block * BlockDataSize,
+                                                            BlockDataSize);
+    Report answer{};
+    return Exchange(BuildBlockWriteRequest(static_cast<std::uint8_t>(block), data, accessValue), answer);
+}
+
+std::optional<std::uint16_t> CHidDevice::FirmwareVersion() const {
+    const HidHandle handle = slots[ConfigInterfaceSlot].writeHandle;
+    if (handle == InvalidHidHandle) {
+        return std::nullopt;
+    }
+    const auto attributes = backend.Attributes(handle);
+    if (!attributes) {
+        return std::nullopt;
+    }
+    return attributes->versionNumber;
+}
+
+} // namespace r27

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace r27 {
+
+// An open interface as the backend knows it; InvalidHidHandle means "not open".
+using HidHandle = std::int64_t;
+inline constexpr HidHandle InvalidHidHandle = -1;
+
+struct HidAttributes {
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::uint16_t versionNumber = 0;
+
+    friend bool operator==(const HidAttributes&, const HidAttributes&) = default;
+};
+
+struct HidInterfaceInfo {
+    std::string path;
+    HidAttributes attributes;
+    // The name the device gives this interface (on a composite USB device, one per interface).
+    std::string interfaceName;
+};
+
+enum class HidAccess {
+    ReadWrite,
+    // Open without access rights: attributes and name can be queried, reports can be neither written nor
+    // read. This is what remains of a device node that the user may not open.
+    NoAccess,
+};
+
+enum class HidReadStatus { Ok, TimedOut, EndOfFile, Failed };
+
+struct HidReadResult {
+    HidReadStatus status = HidReadStatus::Failed;
+    // Bytes the device delivered. It may exceed the buffer, of which only the first buffer.size() bytes
+    // were stored; callers clamp.
+    std::size_t length = 0;
+};
+
+// The transport under the keypad protocol: list the HID interfaces present, open one, write a report, read
+// a report with a time-out, close. Reports are in the form "report number, then payload" in both
+// directions. CHidDevice speaks the protocol over this and nothing else, so that a keypad emulator or a
+// scripted fake can stand in for the hardware.
+class HidBackend {
+public:
+    virtual ~HidBackend() = default;
+
+    virtual std::vector<HidInterfaceInfo> Enumerate() = 0;
+    // InvalidHidHandle when the path cannot be opened in that mode.
+    virtual HidHandle OpenPath(const std::string& path, HidAccess access) = 0;
+    virtual std::optional<HidAttributes> Attributes(HidHandle handle) = 0;
+    // Empty when the handle is not open or the name cannot be had.
+    virtual std::string InterfaceName(HidHandle handle) = 0;
+    virtual bool Write(HidHandle handle, std::span<const std::uint8_t> report) = 0;
+    // Waits at most timeout for one report.
+    virtual HidReadResult Read(HidHandle handle, std::span<std::uint8_t> buffer,
+                               std::chrono::milliseconds timeout) = 0;
+    virtual void Close(HidHandle handle) = 0;
+};
+
+} // namespace r27

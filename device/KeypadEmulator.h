@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/EmulatorState.h"
+#include "device/HidBackend.h"
+#include "device/Protocol.h"
+
+namespace r27 {
+
+// Ways the emulated keypad can misbehave, for tests of the editor's side of the link.
+struct EmulatorFaults {
+    // No answer (and no effect) from this exchange of the run on, counting from 1.
+    std::optional<std::size_t> silentFrom;
+    // Every answer is delivered with this many bytes: fewer than a report (cut short) or more (over-long).
+    std::optional<std::size_t> answerLength;
+    // The interface with this name is absent.
+    std::optional<std::string> missingInterface;
+    // Read-write opens fail, so every interface can be opened only without access rights.
+    bool refuseOpen = false;
+    // Every erase is refused with this reason in answer byte 2.
+    std::optional<std::uint8_t> eraseRefusal;
+    // A second keypad, enumerated after the first.
+    bool secondKeypad = false;
+    // hidraw's habit: each interface listed this many times under the same path.
+    std::size_t entriesPerInterface = 1;
+};
+
+// Parses the R27_EMULATOR_FAULT forms: silent-from:N, short-answers, long-answers, missing-interface:NAME,
+// refuse-open, erase-refuse:R, two-keypads. An empty text is no fault.
+std::optional<EmulatorFaults> ParseEmulatorFault(std::string_view text, std::string& error);
+
+// A keypad in software: its six HID interfaces, answering every request of the protocol from the keypad's
+// side with a memory, an erase count, a serial number, a firmware version, custom bytes, lock keys and
+// pointing-device settings of its own. Requests that do not carry the expected access value are refused.
+// It stands in for the hardware in tests and, through R27_EMULATOR, for a user without a keypad.
+class KeypadEmulator : public HidBackend {
+public:
+    explicit KeypadEmulator(KeypadState state = {}, EmulatorFaults faults = {});
+
+    // From now on every change of the first keypad is written to this file before it is answered; a keypad
+    // that cannot keep what it was sent does not answer.
+    void KeepStateIn(std::filesystem::path file);
+
+    KeypadState& Keypad(std::size_t index = 0) { return keypads.at(index); }
+    // Another keypad, enumerated after those present.
+    void AddKeypad(KeypadState state);
+    std::size_t KeypadCount() const { return keypads.size(); }
+    EmulatorFaults& Faults() { return faults; }
+    void SetExpectedAccessValue(const AccessValue& value) { expectedAccess = value; }
+    // A HID device that is not a keypad, listed after the keypads.
+    void AddForeignDevice(HidAttributes attributes, std::string name);
+
+    std::size_t ExchangeCount() const { return exchanges; }
+    std::size_t OpenHandleCount() const { return handles.size(); }
+
+    std::vector<HidInterfaceInfo> Enumerate() override;
+    HidHandle OpenPath(const std::string& path, HidAccess access) override;
+    std::optional<HidAttributes> Attributes(HidHandle handle) override;
+    std::string InterfaceName(HidHandle handle) override;
+    bool Write(HidHandle handle, std::span<const std::uint8_t> report) override;
+    HidReadResult Read(HidHandle handle, std::span<std::uint8_t> buffer,
+                       std::chrono::milliseconds timeout) override;
+    void Close(HidHandle handle) override;
+
+private:
+    struct Device {
+        std::string path;
+        std::optional<std::size_t> keypad; // none for a foreign device
+        std::size_t interfaceIndex = 0;
+        HidAttributes attributes;
+        std::string name;
+    };
+    struct OpenDevice {
+        Device device;
+        HidAccess access = HidAccess::ReadWrite;
+    };
+
+    std::vector<Device> PresentDevices() const;
+    std::optional<Device> FindDevice(const std::string& path) const;
+    // The keypad's answer to one request; sets changed when the keypad's state changed.
+    std::vector<std::uint8_t> Answer(KeypadState& keypad, const Report& request, bool& changed) const;
+
+    std::vector<KeypadState> keypads;
+    std::vector<std::optional<std::vector<std::uint8_t>>> pendingAnswers; // per keypad
+    std::vector<Device> foreignDevices;
+    EmulatorFaults faults;
+    AccessValue expectedAccess;
+    std::optional<std::filesystem::path> stateFile;
+    std::map<HidHandle, OpenDevice> handles;
+    std::vector<Device> lastEnumeration;
+    HidHandle nextHandle = 1;
+    std::size_t exchanges = 0;
+};
+
+} // namespace r27

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "device/CHidDevice.h"
+#include "device/KeypadEmulator.h"
+#include "device/Transfers.h"
+
+namespace r27 {
+namespace {
+
+constexpr std::chrono::milliseconds QuickTimeout{2};
+
+// A configuration with something in the first and last block of every region.
+void FillConfiguration(DeviceConfiguration& config) {
+    config.SetCell(0, 0, 0, 0xE004);
+    config.SetCell(1, 1, 0, 0x1234);
+    config.SetCell(2, 15, 23, 0x0205);
+    config.SetMacroByte(0, 0, 0x01);
+    config.SetMacroByte(0, 1, 0x17);
+    config.SetMacroByte(175, 31, 0x2A);
+}
+
+// The faults by the names R27_EMULATOR_FAULT gives them.
+EmulatorFaults Fault(std::string_view text) {
+    std::string error;
+    auto faults = ParseEmulatorFault(text, error);
+    EXPECT_TRUE(faults) << error;
+    return faults.value_or(EmulatorFaults{});
+}
+
+EmulatorFaults ListedTwice() {
+    EmulatorFaults faults;
+    faults.entriesPerInterface = 2;
+    return faults;
+}
+
+struct Link {
+    explicit Link(EmulatorFaults faults = {}, KeypadState state = {})
+        : emulator(std::move(state), std::move(faults)), device(emulator, QuickTimeout) {}
+    KeypadEmulator emulator;
+    CHidDevice device;
+};
+
+TEST(KeypadEmulator, OpenCountsCompleteKeypads) {
+    struct Case {
+        const char* name;
+        EmulatorFaults faults;
+        int keypads;
+        bool noAccess;
+    };
+    std::vector<Case> cases = {
+        {"one keypad", {}, 1, false},
+        {"each interface listed twice under one path", ListedTwice(), 1, false},
+        {"two keypads", Fault("two-keypads"), 2, false},
+        {"read-write opens refused", Fault("refuse-open"), 1, true},
+    };
+    for (std::string_view name : InterfaceNames) {
+        cases.push_back({"missing interface", Fault("missing-interface:" + std::string(name)), 0, false});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.faults.missingInterface.value_or(""));
+        Link link(c.faults);
+        link.emulator.AddForeignDevice({0x046D, 0xC077, 0x0100}, "Mouse");
+        link.emulator.AddForeignDevice({KeypadVendorId, KeypadProductId, 0x0100}, "Unknown Function");
+        EXPECT_EQ(link.device.Open(), c.keypads);
+        EXPECT_EQ(link.device.OpenedWithoutAccess(), c.noAccess);
+        if (c.keypads > 0) {
+            EXPECT_EQ(link.device.ProductString(link.device.slots[ConfigInterfaceSlot].writeHandle),
+                      "ConfigInterface");
+        }
+        // Two handles per counted interface; nothing of the probes, the doubles or the strangers stays open.
+        const std::size_t present = c.faults.missingInterface ? 5 : 6;
+        EXPECT_EQ(link.emulator.OpenHandleCount(), 2 * present);
+        link.device.Close();
+        EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);
+    }
+}
+
+TEST(KeypadEmulator, SecondKeypadIsTheOneTalkedTo) {
+    Link link(Fault("two-keypads"));
+    link.emulator.Keypad(1).eraseCount = 41;
+    const auto outcome = ReadDeviceInformation(link.device);
+    ASSERT_EQ(outcome.status, DeviceStatus::Ok);
+    EXPECT_EQ(outcome.lines[2], "Erase count: 41");
+}
+
+TEST(KeypadEmulator, OpenTwiceLosesNoHandles) {
+    Link link;
+    ASSERT_EQ(link.device.Open(), 1);
+    ASSERT_EQ(link.device.Open(), 1);
+    EXPECT_EQ(link.emulator.OpenHandleCount(), 12u);
+    link.device.Close();
+    EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);
+}
+
+TEST(KeypadEmulator, UploadThenDownloadGivesBackTheConfiguration) {
+    Link link;
+    FillConfiguration(link.device);
+    const DeviceConfiguration uploaded = link.device;
+    ASSERT_EQ(UploadConfiguration(link.device).status, DeviceStatus::Ok);
+    EXPECT_EQ(link.emulator.Keypad().eraseCount, 1);
+    EXPECT_EQ(link.emulator.ExchangeCount(), 249u);
+
+    link.device.ResetLayers();
+    link.device.ResetMacros();
+    const DownloadOutcome outcome = DownloadConfiguration(link.device);
+    ASSERT_EQ(outcome.status, DeviceStatus::Ok);
+    EXPECT_EQ(link.device.layers, uploaded.layers);
+    EXPECT_EQ(link.device.macros, uploaded.macros);
+    EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);
+
+    const KeypadState& keypad = link.emulator.Keypad();
+    ASSERT_TRUE(outcome.pointingDeviceOk && outcome.informationOk && outcome.lockKeysOk);
+    EXPECT_EQ(PointingDeviceRecordFromAnswer(outcome.pointingDeviceAnswer), keypad.pointingDevice);
+    EXPECT_EQ(CustomBytesFromAnswer(outcome.informationAnswer), keypad.customBytes);
+    EXPECT_EQ(outcome.lockKeyByte, keypad.lockKeys);
+}
+
+TEST(KeypadEmulator, InformationShowsTheKeypadsOwnValues) {
+    KeypadState state;
+    state.serialNumber = 0x12AB5678;
+    state.eraseCount = 300;
+    state.firmwareVersion = 0x0107;
+    state.customBytes[0] = 0x01;
+    Link link({}, state);
+    const auto outcome = ReadDeviceInformation(link.device);
+    ASSERT_EQ(outcome.status, DeviceStatus::Ok);
+    ASSERT_EQ(outcome.lines.size(), 7u);
+    EXPECT_EQ(outcome.lines[0], "Custom data: 01 FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF ");
+    EXPECT_EQ(outcome.lines[1], "Lock Status: Unlocked");
+    EXPECT_EQ(outcome.lines[2], "Erase count: 300");
+    EXPECT_EQ(outcome.lines[3], "Serialnumber: 12ab5678");
+    EXPECT_EQ(outcome.lines[4], "Firmware version: 0107");
+}
+
+TEST(KeypadEmulator, EraseRefusalsCarryTheirReason) {
+    for (std::uint8_t reason : {1, 2, 3, 4, 9}) {
+        Link link(Fault("erase-refuse:" + std::to_string(reason)));
+        link.emulator.Keypad().memory[0] = 0x00;
+        const EraseOutcome erase = EraseConfiguration(link.device);
+        EXPECT_EQ(erase.status, DeviceStatus::Ok);
+        EXPECT_FALSE(erase.exchangeFailed);
+        EXPECT_EQ(erase.answerCode, 1);
+        EXPECT_EQ(erase.reasonCode, reason);
+
+        // An upload stops at a refused erase instead of writing over what is there.
+        FillConfiguration(link.device);
+        const UploadOutcome upload = UploadConfiguration(link.device);
+        EXPECT_EQ(upload.status, DeviceStatus::Ok);
+        EXPECT_TRUE(upload.erase.Refused());
+        EXPECT_EQ(upload.erase.reasonCode, reason);
+        EXPECT_EQ(link.emulator.Keypad().memory[0], 0x00);
+        EXPECT_EQ(link.emulator.Keypad().eraseCount, 0);
+        EXPECT_EQ(link.emulator.ExchangeCount(), 2u);
+    }
+}
+
+TEST(KeypadEmulator, WrongAccessValueOrLockedKeypadIsRefusedAsLocked) {
+    {
+        Link link;
+        AccessValue other = DefaultAccessValue();
+        other[7] ^= 1;
+        link.emulator.SetExpectedAccessValue(other);
+        const EraseOutcome erase = EraseConfiguration(link.device);
+        EXPECT_EQ(erase.answerCode, 1);
+        EXPECT_EQ(erase.reasonCode, 4);
+        EXPECT_EQ(link.emulator.Keypad().eraseCount, 0);
+    }
+    {
+        KeypadState locked;
+        locked.locked = true;
+        Link link({}, locked);
+        FillConfiguration(link.device);
+        EXPECT_TRUE(UploadConfiguration(link.device).erase.Refused());
+        EXPECT_EQ(link.emulator.Keypad().memory, KeypadState().memory);
+        EXPECT_EQ(ReadDeviceInformation(link.device).lines[1], "Lock Status: Locked");
+    }
+}
+
+TEST(KeypadEmulator, EraseClearsTheMemoryAndCountsUp) {
+    Link link;
+    link.emulator.Keypad().memory.fill(0x00);
+    const EraseOutcome erase = EraseConfiguration(link.device);
+    EXPECT_EQ(erase.status, DeviceStatus::Ok);
+    EXPECT_EQ(erase.answerCode, 0);
+    EXPECT_EQ(link.emulator.Keypad().memory, KeypadState().memory);
+    EXPECT_EQ(link.emulator.Keypad().eraseCount, 1);
+}
+
+// Whatever the keypad does wrong, a failed transfer changes nothing in the editor's configuration.
+TEST(KeypadEmulator, FailedTransfersLeaveTheConfigurationAlone) {
+    struct Case {
+        const char* name;
+        EmulatorFaults faults;
+        DeviceStatus upload;
+        DeviceStatus download;
+        DeviceStatus information;
+    };
+    const Case cases[] = {
+        {"silent from the first exchange", Fault("silent-from:1"), DeviceStatus::UsbError,
+         DeviceStatus::UsbError, DeviceStatus::UsbError},
+        {"silent after block 10", Fault("silent-from:12"), DeviceStatus::UsbError, DeviceStatus::UsbError,
+         DeviceStatus::UsbError},
+        {"answers cut to 20 bytes", Fault("short-answers"), DeviceStatus::Ok, DeviceStatus::UsbError,
+         DeviceStatus::Ok},
+        {"over-long answers", Fault("long-answers"), DeviceStatus::Ok, DeviceStatus::Ok, DeviceStatus::Ok},
+        {"no configuration interface", Fault("missing-interface:ConfigInterface"), DeviceStatus::NoKeypad,
+         DeviceStatus::NoKeypad, DeviceStatus::NoKeypad},
+        {"no access", Fault("refuse-open"), DeviceStatus::UsbError, DeviceStatus::UsbError,
+         DeviceStatus::UsbError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeypadState keypad;
+        keypad.memory.fill(0x00);
+        Link link(c.faults, keypad);
+        FillConfiguration(link.device);
+        const DeviceConfiguration before = link.device;
+
+        EXPECT_EQ(UploadConfiguration(link.device).status, c.upload);
+        EXPECT_EQ(link.device.layers, before.layers);
+        EXPECT_EQ(link.device.macros, before.macros);
+
+        const DownloadOutcome download = DownloadConfiguration(link.device);
+        EXPECT_EQ(download.status, c.download);
+        EXPECT_EQ(download.noAccess, c.faults.refuseOpen);
+        if (c.download != DeviceStatus::Ok) {
+            EXPECT_EQ(link.device.layers, before.layers);
+            EXPECT_EQ(link.device.macros, before.macros);
+        }
+        EXPECT_EQ(ReadDeviceInformation(link.device).status, c.information);
+        EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);
+    }
+}
+
+TEST(KeypadEmulator, SilenceCutsTheImageReadAfterTheLastAnswer) {
+    KeypadState keypad;
+    keypad.memory.fill(0x00);
+    Link link(Fault("silent-from:12"), keypad);
+    ASSERT_EQ(link.device.Open(), 1);
+    EXPECT_EQ(link.device.ReadImage(), ExchangeReadFailed);
+    link.device.Close();
+    EXPECT_EQ(link.device.image[10 * 32 + 31], 0x00);
+    EXPECT_EQ(link.device.image[11 * 32], 0xFF);
+    EXPECT_EQ(link.emulator.ExchangeCount(), 12u);
+}
+
+TEST(KeypadEmulator, AnswerThatNeverComesTimesOutAfterOneSecond) {
+    KeypadEmulator emulator({}, Fault("silent-from:1"));
+    CHidDevice device(emulator);
+    EXPECT_EQ(device.AnswerTimeout(), std::chrono::milliseconds(1000));
+    const InformationOutcome outcome = ReadDeviceInformation(device);
+    EXPECT_EQ(outcome.status, DeviceStatus::UsbError);
+    EXPECT_FALSE(outcome.exchangeOk);
+    EXPECT_TRUE(outcome.lines.empty());
+}
+
+TEST(KeypadEmulator, EraseExchangeFailureStillReportsTheUntouchedAnswer) {
+    Link link(Fault("silent-from:1"));
+    const EraseOutcome erase = EraseConfiguration(link.device);
+    EXPECT_EQ(erase.status, DeviceStatus::UsbError);
+    EXPECT_TRUE(erase.exchangeFailed);
+    EXPECT_EQ(erase.answerCode, 0xFF);
+    EXPECT_EQ(erase.reasonCode, 0xFF);
+}
+
+TEST(KeypadEmulator, ProbeFindsOrMissesTheKeypad) {
+    Link present;
+    EXPECT_EQ(ProbeKeypad(present.device).status, DeviceStatus::Ok);
+    Link absent(Fault("missing-interface:Keyboard"));
+    EXPECT_EQ(ProbeKeypad(absent.device).status, DeviceStatus::NoKeypad);
+    EXPECT_EQ(absent.emulator.OpenHandleCount(), 0u);
+}
+
+} // namespace
+} // namespace r27

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "ScriptedTransport.h"
+#include "device/CHidDevice.h"
+#include "device/Transfers.h"
+
+namespace r27 {
+namespace {
+
+using test::AnswerWith;
+using test::ScriptedTransport;
+
+// A request as the keypad sees it, written out by byte offset: code in byte 1, block in byte 2, the access
+// value in bytes 5-12, block data in bytes 13-44.
+Report Request(std::uint8_t code, std::uint8_t block = 0, bool withAccess = true,
+               std::vector<std::uint8_t> data = {}) {
+    Report request{};
+    request[1] = code;
+    request[2] = block;
+    if (withAccess) {
+        const AccessValue access = DefaultAccessValue();
+        std::copy(access.begin(), access.end(), request.begin() + 5);
+    }
+    std::copy(data.begin(), data.end(), request.begin() + 13);
+    return request;
+}
+
+std::vector<std::uint8_t> ImageBlock(const DeviceImage& image, std::size_t block) {
+    return {image.begin() + static_cast<std::ptrdiff_t>(block * 32),
+            image.begin() + static_cast<std::ptrdiff_t>(block * 32 + 32)};
+}
+
+Report BlockAnswer(std::size_t block) {
+    Report answer{};
+    for (std::size_t i = 0; i < 32; ++i) {
+        answer[5 + i] = static_cast<std::uint8_t>(block * 7 + i);
+    }
+    return answer;
+}
+
+TEST(Protocol, RequestsCarryTheirFieldsAtTheirOffsetsAndZeroElsewhere) {
+    const AccessValue access = DefaultAccessValue();
+    std::array<std::uint8_t, 32> data;
+    std::iota(data.begin(), data.end(), std::uint8_t{0xA0});
+
+    EXPECT_EQ(BuildInformationRequest(), Report{});
+    EXPECT_EQ(BuildBlockReadRequest(247, access), Request(0x01, 247));
+    EXPECT_EQ(BuildBlockWriteRequest(9, data, access), Request(0x02, 9, true, {data.begin(), data.end()}));
+    EXPECT_EQ(BuildEraseRequest(access), Request(0x03));
+    EXPECT_EQ(BuildLockKeyRequest(access), Request(0x07));
+    EXPECT_EQ(BuildPointingDeviceRequest(access), Request(0x09));
+}
+
+TEST(Protocol, UploadErasesThenWritesEveryBlockOfTheComposedImage) {
+    ScriptedTransport keypad;
+    CHidDevice device(keypad);
+    device.SetCell(0, 0, 0, 0xE004);    // Default, row 0 column 0: block 0 starts 04 E0
+    device.SetCell(1, 1, 0, 0x1234);    // FN1, row 0 column 1: block 24, bytes 2-3
+    device.SetMacroByte(0, 0, 0x01);    // macro 0: block 72
+    device.SetMacroByte(175, 31, 0x2A); // macro 175: the last byte of block 247
+    DeviceConfiguration expected = device;
+    expected.ComposeImage();
+    ASSERT_EQ(expected.image[0], 0x04);
+    ASSERT_EQ(expected.image[1], 0xE0);
+    ASSERT_EQ(expected.image[0x302], 0x34);
+    ASSERT_EQ(expected.image[0x303], 0x12);
+    ASSERT_EQ(expected.image[72 * 32], 0x01);
+    ASSERT_EQ(expected.image[7935], 0x2A);
+
+    keypad.Expect(Request(0x03), Report{});
+    for (std::size_t block = 0; block < 248; ++block) {
+        keypad.Expect(
+            Request(0x02, static_cast<std::uint8_t>(block), true, ImageBlock(expected.image, block)),
+            Report{});
+    }
+    const UploadOutcome outcome = UploadConfiguration(device);
+    EXPECT_EQ(outcome.status, DeviceStatus::Ok);
+    EXPECT_FALSE(outcome.erase.Refused());
+}
+
+TEST(Protocol, DownloadReadsEveryBlockThenThePageSettings) {
+    ScriptedTransport keypad;
+    CHidDevice device(keypad);
+    for (std::size_t block = 0; block < 248; ++block) {
+        keypad.Expect(Request(0x01, static_cast<std::uint8_t>(block)), BlockAnswer(block));
+    }
+    keypad.Expect(Request(0x09), AnswerWith({{5, 0x02}, {6, 0x81}, {20, 0x33}}));
+    keypad.Expect(BuildInformationRequest(), AnswerWith({{5, 0xC1}, {20, 0xC2}}));
+    keypad.Expect(Request(0x07), std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0x31}); // 6 bytes are enough
+
+    const DownloadOutcome outcome = DownloadConfiguration(device);
+    ASSERT_EQ(outcome.status, DeviceStatus::Ok);
+    EXPECT_EQ(device.layers[0][0], 0x0100); // block 0 bytes 0, 1
+    EXPECT_EQ(device.macros[0][0], 72 * 7 % 256);
+    EXPECT_EQ(device.macros[175][31], (247 * 7 + 31) % 256);
+    ASSERT_TRUE(outcome.pointingDeviceOk && outcome.informationOk && outcome.lockKeysOk);
+    const auto record = PointingDeviceRecordFromAnswer(outcome.pointingDeviceAnswer);
+    EXPECT_EQ(record[0], 0x02);
+    EXPECT_EQ(record[1], 0x81);
+    EXPECT_EQ(record[15], 0x33);
+    const auto custom = CustomBytesFromAnswer(outcome.informationAnswer);
+    EXPECT_EQ(custom[0], 0xC1);
+    EXPECT_EQ(custom[15], 0xC2);
+    EXPECT_EQ(outcome.lockKeyByte, 0x31);
+}
+
+TEST(Protocol, FailedPageRequestsLeaveTheirAnswersAtFreshStart) {
+    ScriptedTransport keypad;
+    CHidDevice device(keypad, std::chrono::milliseconds(1));
+    for (std::size_t block = 0; block < 248; ++block) {
+        keypad.Expect(Request(0x01, static_cast<std::uint8_t>(block)), BlockAnswer(block));
+    }
+    keypad.Expect(Request(0x09), std::nullopt);
+    keypad.Expect(BuildInformationRequest(), std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0x42}); // short
+    keypad.Expect(Request(0x07), std::nullopt);
+
+    const DownloadOutcome outcome = DownloadConfiguration(device);
+    ASSERT_EQ(outcome.status, DeviceStatus::Ok);
+    EXPECT_FALSE(outcome.pointingDeviceOk);
+    Report untouched;
+    untouched.fill(0xFF);
+    EXPECT_EQ(outcome.pointingDeviceAnswer, untouched);
+    ASSERT_TRUE(outcome.informationOk);
+    EXPECT_EQ(outcome.informationAnswer[5], 0x42);
+    EXPECT_EQ(outcome.informationAnswer[6], 0xFF); // not sent: keeps the fill
+    EXPECT_FALSE(outcome.lockKeysOk);
+    EXPECT_EQ(outcome.lockKeyByte, 0xFF);
+}
+
+TEST(Protocol, ExchangeReplacesOnlyTheBytesReceivedAndNeverMoreThanTheBuffer) {
+    ScriptedTransport keypad;
+    CHidDevice device(keypad);
+    ASSERT_EQ(device.Open(), 1);
+
+    keypad.Expect(BuildInformationRequest(), std::vector<std::uint8_t>{1, 2, 3});
+    Report answer;
+    answer.fill(0xFF);
+    ASSERT_EQ(device.RequestInformation(answer), ExchangeOk);
+    EXPECT_EQ(answer[2], 3);
+    EXPECT_EQ(answer[3], 0xFF);
+
+    std::vector<std::uint8_t> overlong(300, 0x5A); // the backend reports more than the buffer holds
+    keypad.Expect(BuildInformationRequest(), overlong);
+    ASSERT_EQ(device.RequestInformation(answer), ExchangeOk);
+    EXPECT_EQ(answer[64], 0x5A);
+    device.Close();
+}
+
+TEST(Protocol, ReadImageStopsAtTheFirstMissingOrShortAnswer) {
+    struct Case {
+        const char* name;
+        std::optional<std::vector<std::uint8_t>> answerOfBlock11;
+    };
+    const Case cases[] = {
+        {"no answer", std::nullopt},
+        {"36 bytes: the block's last byte missing", std::vector<std::uint8_t>(36, 0x11)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTransport keypad;
+        CHidDevice device(keypad, std::chrono::milliseconds(1));
+        for (std::size_t block = 0; block <= 10; ++block) {
+            keypad.Expect(Request(0x01, static_cast<std::uint8_t>(block)), BlockAnswer(block));
+        }
+        keypad.Expect(Request(0x01, 11), c.answerOfBlock11);
+        ASSERT_EQ(device.Open(), 1);
+        EXPECT_EQ(device.ReadImage(), ExchangeReadFailed);
+        device.Close();
+        EXPECT_EQ(device.image[10 * 32 + 31], (10 * 7 + 31) % 256); // blocks 0-10 arrived
+        EXPECT_EQ(device.image[11 * 32], 0xFF);
+    }
+}
+
+TEST(Protocol, ReadReportStatusCodes) {
+    ScriptedTransport keypad;
+    CHidDevice device(keypad, std::chrono::milliseconds(1));
+    ASSERT_EQ(device.Open(), 1);
+    Report answer{};
+    std::uint8_t count = 99;
+    const HidHandle readHandle = device.slots[ConfigInterfaceSlot].readHandle;
+    EXPECT_EQ(device.ReadReport(InvalidHidHandle, &answer, &count), 4u);
+    EXPECT_EQ(device.ReadReport(readHandle, nullptr, &count), 4u);
+    EXPECT_EQ(device.ReadReport(readHandle, &answer, nullptr), 0x20u);
+    EXPECT_EQ(device.ReadReport(readHandle, &answer, &count), 0x80u);
+    EXPECT_EQ(count, 0);
+    device.Close();
+    Report request{};
+    EXPECT_EQ(device.Exchange(request, answer), ExchangeWriteFailed); // closed: no configuration interface
+}
+
+TEST(Protocol, InformationLinesShowTheAnswerAndTheBuildIds) {
+    Report answer{};
+    std::fill_n(answer.begin() + 5, 16, 0xFF);
+    answer[21] = 0xFF;
+    answer[22] = 0x00;
+    answer[23] = 0x34;
+    answer[24] = 0x12;
+    answer[25] = 0x78;
+    answer[26] = 0x56;
+    answer[27] = 0x34;
+    answer[28] = 0xAB;
+    char vendor[64];
+    char product[64];
+    std::snprintf(vendor, sizeof vendor, "VendorID: 0x%04X (%d)", unsigned{KeypadVendorId},
+                  int{KeypadVendorId});
+    std::snprintf(product, sizeof product, "ProductID: 0x%04X (%d)", unsigned{KeypadProductId},
+                  int{KeypadProductId});
+    const std::vector<std::string> expected = {
+        "Custom data: FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF ",
+        "Lock Status: Locked",
+        "Erase count: 4660",
+        "Serialnumber: ab345678",
+        "Firmware version: 0203",
+        vendor,
+        product,
+    };
+    EXPECT_EQ(FormatInformationLines(answer, 0x0203), expected);
+
+    answer[22] = 0xFF;
+    const auto lines = FormatInformationLines(answer, std::nullopt);
+    EXPECT_EQ(lines[1], "Lock Status: Unlocked");
+    EXPECT_EQ(lines[4], "Firmware version: CCCC");
+}
+
+TEST(Protocol, InformationSequenceReadsTheFirmwareVersionOrShowsCCCC) {
+    const std::pair<std::size_t, const char*> cases[] = {
+        {SIZE_MAX, "Firmware version: 0203"},
+        {InterfaceSlotCount, "Firmware version: CCCC"}, // the six probes pass, the version query fails
+    };
+    for (const auto& [allowed, line] : cases) {
+        ScriptedTransport keypad;
+        keypad.attributeQueriesAllowed = allowed;
+        CHidDevice device(keypad);
+        keypad.Expect(BuildInformationRequest(), AnswerWith({{23, 5}}));
+        const auto outcome = ReadDeviceInformation(device);
+        ASSERT_EQ(outcome.status, DeviceStatus::Ok);
+        ASSERT_TRUE(outcome.exchangeOk);
+        ASSERT_EQ(outcome.lines.size(), 7u);
+        EXPECT_EQ(outcome.lines[2], "Erase count: 5");
+        EXPECT_EQ(outcome.lines[4], line);
+    }
+}
+
+TEST(Protocol, EraseReasonTexts) {
+    const std::pair<int, std::string_view> cases[] = {
+        {0, ""},
+        {1, "Error: Block numer is out of range"},
+        {2, "Error: Erasecount could not written"},
+        {3, "Error: Erase/Write failed"},
+        {4, "Error: Device is locked"},
+        {5, ""},
+        {9, ""},
+        {255, ""},
+    };
+    for (const auto& [reason, text] : cases) {
+        EXPECT_EQ(EraseReasonText(static_cast<std::uint8_t>(reason)), text) << reason;
+    }
+}
+
+} // namespace
+} // namespace r27

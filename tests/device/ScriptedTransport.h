@@ -1,0 +1,113 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/CHidDevice.h"
+#include "device/HidBackend.h"
+#include "device/Protocol.h"
+
+namespace r27::test {
+
+// A keypad that knows nothing but a script: each step is the exact request it expects and the answer it
+// gives (or none). A request that differs in any byte, a request beyond the script and a step left over
+// all fail the test.
+class ScriptedTransport : public HidBackend {
+public:
+    struct Step {
+        Report request;
+        std::optional<std::vector<std::uint8_t>> answer; // none: no answer comes
+    };
+
+    ScriptedTransport() {
+        for (std::size_t i = 0; i < InterfaceSlotCount; ++i) {
+            interfaces.push_back({"scripted/" + std::to_string(i),
+                                  {KeypadVendorId, KeypadProductId, 0x0203},
+                                  std::string(InterfaceNames[i])});
+        }
+    }
+    ~ScriptedTransport() override { EXPECT_TRUE(script.empty()) << script.size() << " exchanges left over"; }
+
+    void Expect(const Report& request, std::optional<std::vector<std::uint8_t>> answer) {
+        script.push_back({request, std::move(answer)});
+    }
+    void Expect(const Report& request, const Report& answer) {
+        Expect(request, std::vector<std::uint8_t>(answer.begin(), answer.end()));
+    }
+
+    std::vector<HidInterfaceInfo> Enumerate() override { return interfaces; }
+    HidHandle OpenPath(const std::string& path, HidAccess) override {
+        for (std::size_t i = 0; i < interfaces.size(); ++i) {
+            if (interfaces[i].path == path) {
+                open.push_back(i);
+                return static_cast<HidHandle>(open.size() - 1);
+            }
+        }
+        return InvalidHidHandle;
+    }
+    std::optional<HidAttributes> Attributes(HidHandle handle) override {
+        if (attributeQueriesAllowed == 0) {
+            return std::nullopt;
+        }
+        --attributeQueriesAllowed;
+        return Interface(handle).attributes;
+    }
+    std::string InterfaceName(HidHandle handle) override { return Interface(handle).interfaceName; }
+    bool Write(HidHandle handle, std::span<const std::uint8_t> report) override {
+        EXPECT_EQ(Interface(handle).interfaceName, "ConfigInterface");
+        if (script.empty()) {
+            ADD_FAILURE() << "unexpected request with code " << int(report[1]);
+            return false;
+        }
+        const Step step = script.front();
+        script.pop_front();
+        EXPECT_EQ(report.size(), ReportSize);
+        for (std::size_t i = 0; i < std::min(report.size(), ReportSize); ++i) {
+            EXPECT_EQ(int(report[i]), int(step.request[i]))
+                << "request byte " << i << " of exchange " << written;
+        }
+        ++written;
+        pending = step.answer;
+        return true;
+    }
+    HidReadResult Read(HidHandle, std::span<std::uint8_t> buffer, std::chrono::milliseconds) override {
+        if (!pending) {
+            return {HidReadStatus::TimedOut, 0};
+        }
+        const std::vector<std::uint8_t> answer = std::move(*pending);
+        pending.reset();
+        std::copy_n(answer.begin(), std::min(answer.size(), buffer.size()), buffer.begin());
+        return {HidReadStatus::Ok, answer.size()};
+    }
+    void Close(HidHandle) override {}
+
+    std::vector<HidInterfaceInfo> interfaces;
+    // Attribute queries that succeed before every further one fails.
+    std::size_t attributeQueriesAllowed = SIZE_MAX;
+
+private:
+    const HidInterfaceInfo& Interface(HidHandle handle) const {
+        return interfaces.at(open.at(static_cast<std::size_t>(handle)));
+    }
+
+    std::deque<Step> script;
+    std::optional<std::vector<std::uint8_t>> pending;
+    std::vector<std::size_t> open;
+    std::size_t written = 0;
+};
+
+// An answer of 65 bytes, zero but for the given bytes at their offsets.
+inline Report AnswerWith(std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
+    Report answer{};
+    for (const auto& [offset, value] : bytes) {
+        answer.at(offset) = value;
+    }
+    return answer;
+}
+
+} // namespace r27::test

@@ -1,0 +1,396 @@
+#include "model/KeytableFile.h"
+#include "model/EditorFileState.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace r27 {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Utf16(const std::string& text) {
+    Bytes bytes;
+    for (char ch : text) {
+        bytes.push_back(static_cast<std::uint8_t>(ch));
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+std::string Hex(const std::uint8_t* bytes, std::size_t count) {
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += Digits[bytes[i] >> 4];
+        text += Digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+// An image where every byte tells its offset apart, so that a shift or a lost line shows.
+DeviceImage PatternImage() {
+    DeviceImage image;
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint8_t>((i * 7 + i / 256) & 0xFF);
+    }
+    return image;
+}
+
+// The lines of a file as Save writes them, without line feeds, so that cases can change them.
+std::vector<std::string> SavedLines(const DeviceImage& image, const std::string& line1 = std::string(32, 'F'),
+                                    const std::string& line2 = "00",
+                                    const std::string& line3 = "FF003CB91E0A000305080A0D0F1214FF") {
+    std::vector<std::string> lines{"FFFFFFFFFFFFFFFF", line1, line2, line3, std::string(32, '0'),
+                                   "FFFFFFFFFFFFFFFF", "00"};
+    for (std::size_t offset = 0; offset < ImageSize; offset += BlockSize) {
+        lines.push_back(Hex(image.data() + offset, BlockSize));
+    }
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines, const std::string& end = "\n") {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line + end;
+    }
+    return text;
+}
+
+TEST(KeytableFile, SavedFileHasTheExactLayout) {
+    EditorFileState state;
+    state.customBytes[0] = 0x01;
+    state.customBytes[15] = 0xAB;
+    state.lockKeys = {2, 5};
+    state.configuration.SetCell(1, 1, 0, 0x1234);
+    state.configuration.SetMacroByte(175, 31, 0x42);
+    const Bytes bytes = SerializeKeytable(state.BuildKeytable());
+
+    state.configuration.ComposeImage();
+    const auto lines = SavedLines(state.configuration.image, "01" + std::string(28, 'F') + "AB", "52");
+    EXPECT_EQ(bytes, Utf16(Join(lines)));
+    EXPECT_EQ(bytes.size(), 32518u);
+    EXPECT_EQ(lines.size(), 255u);
+    EXPECT_EQ(lines[7 + 24].substr(4, 4), "3412"); // FN1 row 0 is block 24, column 1 at byte 2
+}
+
+TEST(KeytableFile, NewThenSaveWritesTheFreshStartContent) {
+    EditorFileState state;
+    state.customBytes.fill(0);
+    state.mouse.function = 0;
+    state.configuration.SetCell(0, 12, 6, 0x00FF);
+    state.LoadDefaults();
+    DeviceImage empty;
+    empty.fill(0xFF);
+    EXPECT_EQ(SerializeKeytable(state.BuildKeytable()), Utf16(Join(SavedLines(empty))));
+}
+
+TEST(KeytableFile, SaveThenOpenGivesEverythingBack) {
+    EditorFileState saved;
+    for (std::size_t i = 0; i < CustomByteCount; ++i) {
+        saved.customBytes[i] = static_cast<std::uint8_t>(i * 17);
+    }
+    saved.lockKeys = {4, 1};
+    saved.mouse.function = 4;
+    saved.mouse.options = {true, false, true, false, false, true, false, true};
+    saved.mouse.ballisticOptions = {false, true, false, true};
+    saved.mouse.axisMinimum = 7;
+    saved.mouse.ballisticTable[5] = 200;
+    for (std::size_t l = 0; l < LayerCount; ++l) {
+        for (std::size_t i = 0; i < LayerCells; ++i) {
+            saved.configuration.layers[l][i] = static_cast<KeyAssignmentCode>(l * 1000 + i * 3);
+        }
+    }
+    saved.configuration.SetMacroByte(0, 0, 2);
+    saved.configuration.SetMacroByte(0, 1, 3);
+    saved.configuration.SetMacroByte(175, 31, 0x04);
+
+    const auto result = ParseKeytable(SerializeKeytable(saved.BuildKeytable()));
+    ASSERT_TRUE(result) << result.error;
+    EditorFileState opened;
+    opened.configuration.SetCell(0, 0, 0, 0x0004); // an edit that the file replaces
+    opened.Apply(*result.content);
+    EXPECT_EQ(opened.customBytes, saved.customBytes);
+    EXPECT_EQ(opened.lockKeys, saved.lockKeys);
+    EXPECT_EQ(opened.mouse, saved.mouse);
+    EXPECT_EQ(opened.configuration.layers, saved.configuration.layers);
+    EXPECT_EQ(opened.configuration.macros, saved.configuration.macros);
+}
+
+// Files that must read as the saved file would, or with the header values given.
+TEST(KeytableFile, ReadsTheVariantsThatOpenAccepts) {
+    const DeviceImage image = PatternImage();
+    const auto saved = SavedLines(image);
+
+    auto commented = saved;
+    commented.insert(commented.begin() + 100, "# between image lines");
+    commented.insert(commented.begin() + 3, "#");
+    commented.insert(commented.begin(), "# first");
+    commented.push_back("#last, without line feed");
+
+    auto lower = saved;
+    for (auto& line : lower) {
+        for (auto& ch : line) {
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        }
+    }
+
+    auto wideLines = std::vector<std::string>(saved.begin(), saved.begin() + 7);
+    for (std::size_t i = 7; i < saved.size(); i += 2) {
+        wideLines.push_back(saved[i] + saved[i + 1]); // 124 lines of 128 digits
+    }
+
+    auto oneLine = std::vector<std::string>(saved.begin(), saved.begin() + 7);
+    oneLine.push_back("");
+    for (std::size_t i = 7; i < saved.size(); ++i) {
+        oneLine.back() += saved[i];
+    }
+
+    std::string noFinalFeed = Join(saved);
+    noFinalFeed.pop_back();
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    Bytes marked = Utf16(Join(saved));
+    marked.insert(marked.begin(), {0xFF, 0xFE});
+    const Case cases[] = {
+        {"saved", Utf16(Join(saved))},
+        {"comments anywhere", Utf16(Join(commented))},
+        {"lower-case digits", Utf16(Join(lower))},
+        {"byte-order mark on line 0", marked},
+        {"image in 128-digit lines", Utf16(Join(wideLines))},
+        {"image in one line", Utf16(Join(oneLine))},
+        {"no final line feed", Utf16(noFinalFeed)},
+    };
+    for (const auto& c : cases) {
+        const auto result = ParseKeytable(c.bytes);
+        ASSERT_TRUE(result) << c.name << ": " << result.error;
+        EXPECT_EQ(result.content->image, image) << c.name;
+        EXPECT_EQ(result.content->customBytes, Bytes(16, 0xFF)) << c.name;
+        EXPECT_EQ(result.content->lockKeyByte, 0) << c.name;
+        EXPECT_EQ(result.content->mouseBytes,
+                  Bytes(DefaultMouseSettingsRecord.begin(), DefaultMouseSettingsRecord.end()))
+            << c.name;
+    }
+}
+
+TEST(KeytableFile, ReadsHeaderLinesByTheNumberRule) {
+    DeviceImage image;
+    image.fill(0xFF);
+    struct Case {
+        std::string line1, line2, line3;
+        Bytes custom;
+        std::uint8_t lock;
+        Bytes mouse;
+    };
+    const Case cases[] = {
+        {"ABC", "5A", "", {0x0A, 0xBC}, 0x5A, {}},
+        {"", "", "1G-1  G1+F", {}, 0x00, {0x01, 0xFF, 0x00, 0x00, 0x0F}},
+        {std::string(40, '1'), "  -0x3", "0x12", Bytes(16, 0x11), 0xFD, {0x00, 0x12}},
+        {"12\r", "A5\r", "FF\r", {0x01, 0x02}, 0xA5, {0x0F, 0x0F}}, // a carriage return shifts the line
+        {"#x", "123456789", "", {}, 0xFF, {}},                      // too large a number reads FFFFFFFF
+    };
+    for (const auto& c : cases) {
+        auto lines = SavedLines(image, c.line1, c.line2, c.line3);
+        if (c.line1 == "#x") {
+            lines.insert(lines.begin() + 1, "#x"); // a comment does not take line 1's place
+            lines[2] = "";
+        }
+        const auto result = ParseKeytable(Utf16(Join(lines)));
+        ASSERT_TRUE(result) << result.error;
+        EXPECT_EQ(result.content->customBytes, c.custom) << c.line1;
+        EXPECT_EQ(result.content->lockKeyByte, c.lock) << c.line2;
+        EXPECT_EQ(result.content->mouseBytes, c.mouse) << c.line3;
+    }
+}
+
+TEST(KeytableFile, CarriageReturnsShiftImageLinesAndBreakTheImageSize) {
+    DeviceImage image;
+    image.fill(0xFF);
+    const auto result = ParseKeytable(Utf16(Join(SavedLines(image), "\r\n")));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error, "image has 8184 bytes, expected 7936");
+}
+
+TEST(KeytableFile, RefusesFilesThatCannotBeAppliedAsAWhole) {
+    DeviceImage image;
+    image.fill(0xFF);
+    const auto saved = SavedLines(image);
+
+    auto shortImage = saved;
+    shortImage.back().pop_back();
+    shortImage.back().pop_back();
+    auto longImage = saved;
+    longImage.back() += "0";
+    auto extraLine = saved;
+    extraLine.push_back("");
+    auto headerOnly = std::vector<std::string>(saved.begin(), saved.begin() + 7);
+    Bytes odd = Utf16(Join(saved));
+    odd.push_back('\n');
+    const std::string eightBit = Join(saved) + "\n";
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"empty", {}, "file is empty"},
+        {"one byte short", Utf16(Join(shortImage)), "image has 7935 bytes, expected 7936"},
+        {"one digit more", Utf16(Join(longImage)), "image has 7937 bytes, expected 7936"},
+        {"header only", Utf16(Join(headerOnly)), "image has 0 bytes, expected 7936"},
+        {"256 lines", Utf16(Join(extraLine)), "file has more than 255 lines (comment lines not counted)"},
+        {"half a code unit", odd, "file has an odd number of bytes (32519), so it is no UTF-16 text"},
+        {"8-bit text", Bytes(eightBit.begin(), eightBit.end()), "image has 0 bytes, expected 7936"},
+        {"too large", Bytes(MaxKeytableFileSize + 2, '#'),
+         "file is larger than 1048576 bytes, far too large for a keytable file"},
+    };
+    for (const auto& c : cases) {
+        const auto result = ParseKeytable(c.bytes);
+        EXPECT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error, c.error) << c.name;
+    }
+}
+
+TEST(KeytableFile, OpenedLockBytesSaveAsTheSelectionsAllow) {
+    DeviceImage image;
+    image.fill(0xFF);
+    const std::pair<const char*, std::uint8_t> cases[] = {
+        {"5A", 0xFF}, {"A5", 0xF5}, {"52", 0x52}, {"", 0x00}};
+    for (const auto& [line2, saved] : cases) {
+        const auto result = ParseKeytable(Utf16(Join(SavedLines(image, std::string(32, 'F'), line2))));
+        ASSERT_TRUE(result);
+        EditorFileState state;
+        state.Apply(*result.content);
+        EXPECT_EQ(state.BuildKeytable().lockKeyByte, saved) << line2;
+    }
+}
+
+TEST(KeytableFile, ShortHeaderLinesKeepTheCurrentValues) {
+    DeviceImage image;
+    image.fill(0xFF);
+    const auto result = ParseKeytable(Utf16(Join(SavedLines(image, "0102", "00", "0000"))));
+    ASSERT_TRUE(result);
+    EditorFileState state;
+    state.Apply(*result.content);
+    const auto data = state.BuildKeytable();
+    EXPECT_EQ(Hex(data.customBytes.data(), 16), "0102" + std::string(28, 'F'));
+    EXPECT_EQ(Hex(data.mouse.data(), 16), "0000" + std::string("3CB91E0A000305080A0D0F1214FF"));
+}
+
+// A scratch directory per test, removed afterwards.
+class KeytableFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("r27-keytable-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    static Bytes Slurp(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    static KeytableData SomeData() {
+        EditorFileState state;
+        state.customBytes[3] = 0x33;
+        return state.BuildKeytable();
+    }
+    fs::path dir;
+};
+
+TEST_F(KeytableFileOnDisk, WritesAndReadsBack) {
+    const fs::path file = dir / "pad.r27";
+    const KeytableData data = SomeData();
+    ASSERT_EQ(WriteKeytableFile(file, data), "");
+    EXPECT_EQ(Slurp(file), SerializeKeytable(data));
+    ASSERT_EQ(WriteKeytableFile(file, data), ""); // replacing an existing file
+    const auto result = ReadKeytableFile(file);
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(result.content->customBytes[3], 0x33);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no leftovers
+}
+
+TEST_F(KeytableFileOnDisk, WritingThroughALinkUpdatesTheLinkedFile) {
+    const fs::path file = dir / "real.r27";
+    ASSERT_EQ(WriteKeytableFile(file, KeytableData{}), "");
+    fs::create_symlink(file, dir / "link.r27");
+    ASSERT_EQ(WriteKeytableFile(dir / "link.r27", SomeData()), "");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.r27"));
+    EXPECT_EQ(Slurp(file), SerializeKeytable(SomeData()));
+}
+
+TEST_F(KeytableFileOnDisk, AFailedSaveLeavesTheExistingFileAndSaysWhy) {
+    const fs::path file = dir / "pad.r27";
+    ASSERT_EQ(WriteKeytableFile(file, KeytableData{}), "");
+    const Bytes before = Slurp(file);
+
+    // The write itself fails half-way: no file may grow beyond 4 KiB.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = WriteKeytableFile(file, SomeData());
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(error, file.string() + ": cannot save: File too large");
+    EXPECT_EQ(Slurp(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    // The directory refuses new files (only meaningful without the rights that override permissions).
+    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
+    if (::access(dir.c_str(), W_OK) != 0) {
+        EXPECT_EQ(WriteKeytableFile(file, SomeData()), file.string() + ": cannot save: Permission denied");
+    }
+    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(Slurp(file), before);
+}
+
+TEST_F(KeytableFileOnDisk, RefusesToSaveOverADirectory) {
+    fs::create_directory(dir / "sub.r27");
+    EXPECT_EQ(WriteKeytableFile(dir / "sub.r27", SomeData()),
+              (dir / "sub.r27").string() + ": is a directory");
+    EXPECT_EQ(WriteKeytableFile(dir / "missing" / "pad.r27", SomeData()),
+              (dir / "missing" / "pad.r27").string() + ": cannot save: No such file or directory");
+}
+
+TEST_F(KeytableFileOnDisk, ReadErrorsNameTheFile) {
+    const fs::path big = dir / "big.r27";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << std::string(MaxKeytableFileSize + 10, '#');
+    }
+    const fs::path missing = dir / "missing.r27";
+    const std::pair<fs::path, std::string> cases[] = {
+        {missing, missing.string() + ": No such file or directory"},
+        {dir, dir.string() + ": is a directory"},
+        {"/dev/null", "/dev/null: is not a regular file"},
+        {big, big.string() + ": file is larger than 1048576 bytes, far too large for a keytable file"},
+    };
+    for (const auto& [path, error] : cases) {
+        const auto result = ReadKeytableFile(path);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.error, error);
+    }
+}
+
+} // namespace
+} // namespace r27

@@ -1,0 +1,244 @@
+#include "app/CAboutDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CR27View.h"
+#include "app/CTabViews.h"
+#include "app/Controls.h"
+#include "app/ResourceIds.h"
+#include "app/Version.h"
+#include "pages/CFormViewMacro.h"
+#include "ui/EditorWindowFixture.h"
+#include "ui/QtPrinting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace r27 {
+namespace {
+
+class MainFrame : public EditorWindowFixture {
+protected:
+    QStringList MenuTexts(int menu) const {
+        QStringList texts;
+        for (QAction* action : frame().Menu(menu)->actions()) {
+            if (!action->isSeparator()) {
+                texts << action->text();
+            }
+        }
+        return texts;
+    }
+    QStringList TabTexts() const {
+        QStringList texts;
+        for (int i = 0; i < tabs()->count(); ++i) {
+            texts << tabs()->tabText(i);
+        }
+        return texts;
+    }
+    QStringList MenuTitles() const {
+        return {frame().Menu(0)->title(), frame().Menu(1)->title(), frame().Menu(2)->title()};
+    }
+    void ClickTab(int index) {
+        QTest::mouseClick(tabs(), Qt::LeftButton, {}, tabs()->tabRect(index).center());
+    }
+    void Choose(int commandId) { frame().CommandAction(commandId)->trigger(); }
+    QTabBar* tabs() const { return frame().View()->TabViews()->TabBar(); }
+    CMainFrame& frame() const {
+        if (!window) {
+            window = std::make_unique<CMainFrame>();
+            window->show();
+        }
+        return *window;
+    }
+
+    mutable std::unique_ptr<CMainFrame> window;
+};
+
+const QStringList GermanTabs{"Default", "FN1", "FN2", "Mausoptionen", "Verschiedenes", "Macros"};
+const QStringList EnglishTabs{"Default", "FN1", "FN2", "Mouse Options", "Miscellaneous", "Macros"};
+const QString Title = QStringLiteral("Orvane - R27 Editor");
+
+TEST_F(MainFrame, StartsInGermanOnTheDefaultPageWithAFixedSize) {
+    EXPECT_EQ(frame().windowTitle(), Title);
+    EXPECT_EQ(MenuTitles(), (QStringList{"Datei", "Sprache", "Hilfe"}));
+    EXPECT_EQ(MenuTexts(0), (QStringList{"Neu", "Öffnen", "Speichern", "Beenden"}));
+    EXPECT_EQ(MenuTexts(1), (QStringList{"Deutsch", "Englisch"}));
+    EXPECT_EQ(MenuTexts(2), QStringList{"Version " + VersionText()});
+    EXPECT_EQ(TabTexts(), GermanTabs);
+    EXPECT_EQ(tabs()->currentIndex(), 0);
+    CTabViews* views = frame().View()->TabViews();
+    for (int page = 0; page < CTabViews::PageCount; ++page) {
+        EXPECT_EQ(views->Page(page)->isVisible(), page == 0) << page;
+    }
+    EXPECT_EQ(frame().property(LanguageTagProperty).toString(), GermanTag);
+
+    EXPECT_EQ(frame().minimumSize(), frame().maximumSize());
+    EXPECT_FALSE(frame().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(frame().windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    const QSize form = DialogUnitsToPixels(frame().View()->font(), 296, 360);
+    EXPECT_EQ(frame().View()->size(), form);
+    EXPECT_TRUE(frame().statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(frame().statusBar()->findChildren<QLabel*>().isEmpty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainFrame, ToolbarHoldsTheSevenCommandsInOrderWithVisibleIcons) {
+    const QList<QAction*> buttons = frame().ToolBar()->actions();
+    ASSERT_EQ(buttons.size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(buttons[i]->data().toInt(), command::New + i);
+        EXPECT_FALSE(buttons[i]->isSeparator());
+        EXPECT_TRUE(buttons[i]->isEnabled());
+        const QImage image = buttons[i]->icon().pixmap(24, 24).toImage();
+        ASSERT_EQ(image.size(), QSize(24, 24));
+        int opaque = 0;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                opaque += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(opaque, 40) << "icon of command " << command::New + i << " is nearly blank";
+        EXPECT_EQ(frame().ToolBar()->iconSize(), QSize(24, 24));
+    }
+    // No accelerators: the shortcut hints of the menu template name keys that do nothing.
+    for (QAction* action : frame().findChildren<QAction*>()) {
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+    }
+}
+
+TEST_F(MainFrame, EnglishRelabelsMenusTabsAndPagesButNotTheTitleOrVersion) {
+    InstallEnglishModule();
+    Choose(command::LanguageEnglish);
+    EXPECT_EQ(MenuTitles(), (QStringList{"File", "Language", "Help"}));
+    EXPECT_EQ(MenuTexts(0), (QStringList{"New", "Open", "Save", "Exit"}));
+    EXPECT_EQ(MenuTexts(1), (QStringList{"German", "English"}));
+    EXPECT_EQ(MenuTexts(2), QStringList{"Version " + VersionText()});
+    EXPECT_EQ(TabTexts(), EnglishTabs);
+    EXPECT_EQ(frame().windowTitle(), Title);
+    EXPECT_EQ(frame().View()->LanguageTag(), EnglishTag);
+    EXPECT_EQ(frame().property(LanguageTagProperty).toString(), EnglishTag);
+
+    Choose(command::LanguageGerman);
+    EXPECT_EQ(MenuTitles(), (QStringList{"Datei", "Sprache", "Hilfe"}));
+    EXPECT_EQ(TabTexts(), GermanTabs);
+    EXPECT_EQ(frame().View()->LanguageTag(), GermanTag);
+}
+
+TEST_F(MainFrame, EnglishWithoutItsModuleStaysGerman) {
+    Choose(command::LanguageEnglish);
+    EXPECT_EQ(MenuTitles(), (QStringList{"Datei", "Sprache", "Hilfe"}));
+    EXPECT_EQ(TabTexts(), GermanTabs);
+    EXPECT_NE(debug.find("Fehler, DLL nicht gefunden!\n"), std::string::npos);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainFrame, GermanModuleReplacesTheBuiltInTextsAtStart) {
+    WriteModule("de-DE.lang", "107\tDatei!\n101\tStandard\n");
+    EXPECT_EQ(frame().Menu(0)->title(), QStringLiteral("Datei!"));
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Standard"));
+    EXPECT_EQ(tabs()->tabText(1), QStringLiteral("???"));
+    EXPECT_EQ(frame().windowTitle(), Title);
+}
+
+TEST_F(MainFrame, PagesRelabelTheirControlsAndShowMissingIds) {
+    WriteModule("en-EN.lang", "1071\tMode\n");
+    auto* clear = new QPushButton(QStringLiteral("template"), frame().View()->macroPage);
+    SetControlId(clear, 1047);
+    auto* mode = new QPushButton(QStringLiteral("template"), frame().View()->macroPage);
+    SetControlId(mode, 1071);
+    Choose(command::LanguageEnglish);
+    EXPECT_EQ(clear->text(), QStringLiteral("???"));
+    EXPECT_EQ(mode->text(), QStringLiteral("Mode"));
+    Choose(command::LanguageGerman);
+    EXPECT_EQ(clear->text(), QStringLiteral("Leeren"));
+    EXPECT_EQ(mode->text(), QStringLiteral("Modus"));
+}
+
+TEST_F(MainFrame, ClickingATabShowsItsPageAndARelabelKeepsIt) {
+    InstallEnglishModule();
+    CTabViews* views = frame().View()->TabViews();
+    ClickTab(5);
+    EXPECT_EQ(tabs()->currentIndex(), 5);
+    EXPECT_EQ(views->ShownPage(), 5);
+    EXPECT_TRUE(views->macroPage->isVisible());
+    EXPECT_FALSE(views->Page(0)->isVisible());
+
+    ClickTab(5);
+    EXPECT_EQ(views->ShownPage(), 5);
+    EXPECT_TRUE(views->macroPage->isVisible());
+
+    Choose(command::LanguageEnglish);
+    EXPECT_EQ(tabs()->currentIndex(), 5);
+    EXPECT_EQ(views->ShownPage(), 5);
+    EXPECT_TRUE(views->macroPage->isVisible());
+    EXPECT_EQ(TabTexts(), EnglishTabs);
+
+    ClickTab(1);
+    Choose(command::LanguageGerman);
+    EXPECT_EQ(tabs()->currentIndex(), 1);
+    EXPECT_EQ(views->ShownPage(), 1);
+    for (int page = 0; page < CTabViews::PageCount; ++page) {
+        EXPECT_EQ(views->Page(page)->isVisible(), page == 1) << page;
+    }
+}
+
+TEST_F(MainFrame, ToolbarTooltipsComeFromTheCurrentModule) {
+    InstallEnglishModule();
+    QToolButton* upload = qobject_cast<QToolButton*>(
+        frame().ToolBar()->widgetForAction(frame().CommandAction(command::Upload)));
+    ASSERT_NE(upload, nullptr);
+    auto askTooltip = [&] {
+        QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), upload->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(upload, &event);
+        return upload->toolTip();
+    };
+    EXPECT_EQ(askTooltip(), QStringLiteral("Einstellungen Hochladen"));
+    Choose(command::LanguageEnglish);
+    EXPECT_EQ(askTooltip(), QStringLiteral("Upload Settings"));
+    WriteModule("en-EN.lang", "32775\t" + QByteArray(100, 'x') + "\n");
+    EXPECT_EQ(askTooltip(), QString(63, u'x'));
+    EXPECT_EQ(frame().ToolTipText(command::LanguageGerman), QString());
+}
+
+TEST_F(MainFrame, AboutBoxRunsModallyAndClosesWithOk) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        seen = true;
+        auto* ok = FindControlAs<QPushButton>(about, control::IdOk);
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    Choose(command::About);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainFrame, ExitClosesWithoutAQuestion) {
+    ASSERT_TRUE(frame().isVisible());
+    Choose(command::Exit);
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST(Version, IsFourHexadecimalNumbers) {
+    EXPECT_EQ(FormatVersion(1, 0, 0, 0), QStringLiteral("1.0.0.0"));
+    EXPECT_EQ(FormatVersion(10, 11, 0, 255), QStringLiteral("A.B.0.FF"));
+    EXPECT_EQ(VersionText(),
+              FormatVersion(R27_VERSION_MAJOR, R27_VERSION_MINOR, R27_VERSION_PATCH, R27_VERSION_TWEAK));
+}
+
+} // namespace
+} // namespace r27

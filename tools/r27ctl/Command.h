@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string_view>
+
+namespace r27ctl {
+
+// The arguments after the command name.
+using CommandArgs = std::span<const std::string_view>;
+
+// One command of the tool. `run` returns an exit code; on ExitUsage the caller prints the usage text, so a
+// command reports only errors of its own on `err`.
+struct Command {
+    std::string_view name;
+    std::string_view usage; // the synopsis line, without "usage: "
+    std::string_view summary;
+    int (*run)(CommandArgs args, std::ostream& out, std::ostream& err);
+};
+
+// Keytable file commands (FileCommands.cpp).
+int RunShow(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunNormalize(CommandArgs args, std::ostream& out, std::ostream& err);
+
+} // namespace r27ctl

@@ -1,0 +1,223 @@
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "model/EditorFileState.h"
+#include "model/KeyAssignmentCode.h"
+#include "model/KeyPositions.h"
+#include "model/KeyUsageTable.h"
+#include "model/KeytableFile.h"
+#include "tools/r27ctl/Command.h"
+#include "tools/r27ctl/ExitCodes.h"
+
+namespace r27ctl {
+namespace {
+
+using r27::EditorFileState;
+
+constexpr std::array<std::string_view, r27::LayerCount> LayerNames{"Default", "FN1", "FN2"};
+constexpr std::array<std::string_view, 3> MacroModeNames{"Stable", "Typing", "Cell"};
+constexpr std::uint8_t CellMode = 2;
+
+std::string Hex2(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
+    return text;
+}
+
+std::string Hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
+    return text;
+}
+
+// Opens a file as the editor would from a fresh start; reports on `err` when it is refused.
+std::optional<EditorFileState> OpenFresh(std::string_view file, std::ostream& err) {
+    const auto result = r27::ReadKeytableFile(std::string(file));
+    if (!result) {
+        err << "r27ctl: " << result.error << "\n";
+        return std::nullopt;
+    }
+    std::optional<EditorFileState> state(std::in_place);
+    state->Apply(*result.content);
+    return state;
+}
+
+std::string LockKeyText(std::optional<int> position) {
+    const std::string_view name = r27::LockKeyName(position);
+    return name.empty() ? std::string("(no selection)") : std::string(name);
+}
+
+std::string MouseFunctionText(std::optional<int> position) {
+    if (!position || *position < 0 ||
+        static_cast<std::size_t>(*position) >= r27::MouseFunctionEntries.size()) {
+        return "(no selection)";
+    }
+    return std::string(r27::MouseFunctionEntries[static_cast<std::size_t>(*position)]);
+}
+
+template <std::size_t N>
+std::string CheckedNames(const std::array<bool, N>& bits, const std::array<std::string_view, N>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (bits[i]) {
+            text += (text.empty() ? "" : ", ") + std::string(names[i]);
+        }
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string KeyCaption(r27::KeyAssignmentCode code) {
+    std::string caption = r27::FormatKeyCaption(code);
+    for (std::size_t at = caption.find('\n'); at != std::string::npos; at = caption.find('\n', at)) {
+        caption.replace(at, 1, " / ");
+    }
+    return caption;
+}
+
+std::string StepLabel(std::uint8_t code) {
+    if (const auto row = r27::FindRowByUsage(r27::MacroKeyTable, code)) {
+        const std::string_view label = r27::MacroKeyTable[*row].label;
+        if (!label.empty()) {
+            return std::string(label);
+        }
+    }
+    return "[" + Hex2(code) + "]"; // a code the page shows blank
+}
+
+std::string MacroText(const r27::MacroRecord& record) {
+    const std::uint8_t mode = record[0];
+    std::string text = mode < MacroModeNames.size() ? std::string(MacroModeNames[mode])
+                                                    : "mode " + std::to_string(mode) + " (no list entry)";
+    std::string steps;
+    for (std::size_t step = 1; step < record.size(); ++step) {
+        const std::uint8_t code = record[step];
+        if (step == 1 && mode == CellMode) {
+            steps += "  1:" + std::to_string(code * 100) + " ms";
+        } else if (code != r27::EmptyStep) {
+            steps += "  " + std::to_string(step) + ":" + StepLabel(code);
+        }
+    }
+    return text + (steps.empty() ? ", no steps" : "," + steps);
+}
+
+void PrintListing(std::string_view file, EditorFileState& state, std::ostream& out) {
+    const r27::KeytableData saved = state.BuildKeytable();
+
+    out << "Keytable file " << file << "\n";
+    out << "Custom bytes:";
+    for (auto b : saved.customBytes) {
+        out << ' ' << Hex2(b);
+    }
+    out << "\nLock keys: FN1 " << LockKeyText(state.lockKeys.fn1) << ", FN2 "
+        << LockKeyText(state.lockKeys.fn2) << " (byte " << Hex2(saved.lockKeyByte) << ")\n";
+
+    const r27::MouseSettings& mouse = state.mouse;
+    out << "Pointing device:\n"
+        << "  Function: " << MouseFunctionText(mouse.function) << "\n"
+        << "  Options: " << CheckedNames(mouse.options, r27::MouseOptionTexts) << "\n"
+        << "  Axis minimum: " << mouse.axisMinimum << "\n"
+        << "  Axis maximum: " << mouse.axisMaximum << "\n"
+        << "  Dead zone X/Y: " << mouse.deadZoneXY << "\n"
+        << "  Dead zone Z: " << mouse.deadZoneZ << "\n"
+        << "  Ballistic options: " << CheckedNames(mouse.ballisticOptions, r27::MouseBallisticOptionTexts)
+        << "\n"
+        << "  Ballistic table:";
+    for (int value : mouse.ballisticTable) {
+        out << ' ' << value;
+    }
+    out << "\n";
+
+    for (std::size_t layer = 0; layer < r27::LayerCount; ++layer) {
+        out << "Layer " << LayerNames[layer] << ":\n";
+        for (std::size_t key = 0; key < r27::KeypadKeyCount; ++key) {
+            const auto [column, row] = r27::KeyPositionOf(key);
+            const auto code = state.configuration.Cell(layer, column, row);
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "  key %2zu  column %2u row %u  ", key, column, row);
+            out << cell << Hex4(code);
+            const std::string caption = KeyCaption(code);
+            out << (caption.empty() ? "" : "  ") << caption << "\n";
+        }
+    }
+
+    out << "Macros in use:";
+    bool any = false;
+    for (std::size_t m = 0; m < r27::MacroCount; ++m) {
+        const auto& record = state.configuration.macros[m];
+        if (record[0] != r27::MacroNotInUse) {
+            out << "\n  Macro #" << m << ": " << MacroText(record);
+            any = true;
+        }
+    }
+    out << (any ? "\n" : " none\n");
+}
+
+void PrintJson(EditorFileState& state, std::ostream& out) {
+    const r27::KeytableData saved = state.BuildKeytable();
+    const auto lockName = [](std::optional<int> position) -> nlohmann::ordered_json {
+        const std::string_view name = r27::LockKeyName(position);
+        return name.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(name);
+    };
+    nlohmann::ordered_json json;
+    json["customBytes"] = saved.customBytes;
+    json["lockKeys"] = {{"byte", saved.lockKeyByte},
+                        {"fn1", lockName(state.lockKeys.fn1)},
+                        {"fn2", lockName(state.lockKeys.fn2)}};
+    json["mouse"] = saved.mouse;
+    json["layers"] = state.configuration.layers;
+    json["macros"] = state.configuration.macros;
+    out << json.dump() << "\n";
+}
+
+} // namespace
+
+int RunShow(CommandArgs args, std::ostream& out, std::ostream& err) {
+    bool asJson = false;
+    bool optionsDone = false;
+    std::optional<std::string_view> file;
+    for (std::string_view arg : args) {
+        if (!optionsDone && arg == "--json" && !asJson) {
+            asJson = true;
+        } else if (!optionsDone && arg == "--") {
+            optionsDone = true;
+        } else if (!file && (optionsDone || !arg.starts_with("-") || arg == "-")) {
+            file = arg;
+        } else {
+            return ExitUsage;
+        }
+    }
+    if (!file) {
+        return ExitUsage;
+    }
+    auto state = OpenFresh(*file, err);
+    if (!state) {
+        return ExitInvalidFile;
+    }
+    if (asJson) {
+        PrintJson(*state, out);
+    } else {
+        PrintListing(*file, *state, out);
+    }
+    return ExitOk;
+}
+
+int RunNormalize(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
+    if (args.size() != 2) {
+        return ExitUsage;
+    }
+    auto state = OpenFresh(args[0], err);
+    if (!state) {
+        return ExitInvalidFile;
+    }
+    const std::string error = r27::WriteKeytableFile(std::string(args[1]), state->BuildKeytable());
+    if (!error.empty()) {
+        err << "r27ctl: " << error << "\n";
+        return ExitInvalidFile;
+    }
+    return ExitOk;
+}
+
+} // namespace r27ctl
