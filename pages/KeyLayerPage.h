@@ -43,7 +43,8 @@ public:
     void ReloadKeys();
     // Makes the FN pages' buttons follow layer Default: a key whose Default code is an FN function of an
     // FN page's group is locked on that page, every other key is free. Call after New, Open or a download,
-    // once the configuration holds the new layers; it changes no code and no cell.
+    // once the configuration holds the new layers; it changes no code and no cell. On the Default page it
+    // serves both FN pages, on an FN page that page alone.
     virtual void UpdateFnKeyStates() = 0;
 
     // A command from a control of the page; a click (notification 0) on a key button edits that key.
