@@ -13,7 +13,7 @@ namespace r27 {
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString());
     auto* picture = new QLabel(this);
-    picture->setPixmap(CommandIcon(command::DeviceInfo).pixmap(32, 32));
+    picture->setPixmap(ApplicationIcon().pixmap(32, 32));
     PlaceInDialogUnits(picture, 14, 14, 21, 20);
     auto* line = new QLabel(QStringLiteral("R27 Editor, Version %1").arg(VersionText()), this);
     PlaceInDialogUnits(line, 42, 14, 114, 8);

@@ -6,6 +6,7 @@
 #include "app/LanguageText.h"
 #include "app/ResourceIds.h"
 #include "app/Version.h"
+#include "device/HidBackend.h"
 
 #include <QAction>
 #include <QEvent>
@@ -27,7 +28,7 @@ QString BuiltInText(int id) {
 
 } // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : QMainWindow(parent) {
     // Fixed size: minimisable and closable, never resized or maximised.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -68,7 +69,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
     SetLanguage(GermanTag);
 
-    view = new CR27View(this);
+    view = new CR27View(std::move(backend), this);
     setCentralWidget(view);
     view->OnInitialUpdate();
     UpdateCommandStates();

@@ -3,7 +3,9 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
 #include <map>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -13,6 +15,7 @@ class QToolBar;
 namespace r27 {
 
 class CR27View;
+class HidBackend;
 
 // The editor's main window: a fixed-size frame with the menu, the toolbar of the seven editor commands, an
 // empty status bar and the view. Every command action carries its command id and goes to the view, except
@@ -21,7 +24,8 @@ class CR27View;
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // The backend goes to the view, which owns it.
+    explicit CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent = nullptr);
 
     // Relabels the menus and stores the tag for the windows inside the frame.
     void SetLanguage(const QString& tag);

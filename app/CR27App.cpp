@@ -1,18 +1,52 @@
 #include "app/CR27App.h"
 
 #include "app/CMainFrame.h"
+#include "app/CommandIcons.h"
+#include "app/LanguageText.h"
+#include "app/Prompts.h"
+#include "app/ResourceIds.h"
+#include "device/BackendFactory.h"
+#include "device/HidBackend.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+
+#include <string>
 
 namespace r27 {
 
 CR27App::CR27App(int& argc, char** argv) : application(argc, argv) {
     QApplication::setApplicationName(QStringLiteral("R27 Editor"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QApplication::setWindowIcon(ApplicationIcon());
+    // The standard buttons of message boxes and file dialogs speak the desktop's language, as the
+    // platform's own dialogs do; the editor's texts follow its language menu.
+    if (platformTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&platformTexts);
+    }
 }
 
 CR27App::~CR27App() = default;
 
+std::unique_ptr<CMainFrame> CR27App::CreateMainFrame() {
+    std::string error;
+    std::unique_ptr<HidBackend> backend = CreateBackendFromEnvironment(error);
+    if (!backend) {
+        // Only a damaged emulator state file gets here; starting with a fresh keypad would hide that.
+        ShowMessageBox(MessageBoxRequest{nullptr, LoadLangString(text::AppTitle, QString()),
+                                         QString::fromStdString(error), QMessageBox::Critical,
+                                         QMessageBox::Ok});
+        return nullptr;
+    }
+    return std::make_unique<CMainFrame>(std::move(backend));
+}
+
 bool CR27App::InitInstance() {
-    mainFrame = std::make_unique<CMainFrame>();
+    mainFrame = CreateMainFrame();
+    if (!mainFrame) {
+        return false;
+    }
     mainFrame->show();
     return true;
 }

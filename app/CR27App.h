@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <memory>
 
@@ -22,8 +23,13 @@ public:
 
     CMainFrame* MainFrame() const { return mainFrame.get(); }
 
+    // The main window on the keypad transport the environment chooses; null, after telling the user why,
+    // when that transport cannot be used.
+    static std::unique_ptr<CMainFrame> CreateMainFrame();
+
 private:
     QApplication application;
+    QTranslator platformTexts;
     std::unique_ptr<CMainFrame> mainFrame;
 };
 

@@ -6,6 +6,9 @@
 #include "app/LanguageText.h"
 #include "app/Prompts.h"
 #include "app/ResourceIds.h"
+#include "device/Transfers.h"
+#include "device/ui/CDialogDeviceInfo.h"
+#include "model/DebugOutput.h"
 #include "pages/CFormViewCustom.h"
 #include "pages/CFormViewDefault.h"
 #include "pages/CFormViewFn1.h"
@@ -41,7 +44,8 @@ constexpr int FormHeight = 360;
 
 } // namespace
 
-CR27View::CR27View(QWidget* parent) : QWidget(parent), tabViews(new CTabViews(this)) {
+CR27View::CR27View(std::unique_ptr<HidBackend> hidBackend, QWidget* parent)
+    : QWidget(parent), tabViews(new CTabViews(this)), backend(std::move(hidBackend)), device(*backend) {
     SetControlId(tabViews, control::TabControl);
     setFixedSize(DialogUnitsToPixels(font(), FormWidth, FormHeight));
     PlaceInDialogUnits(tabViews, 10, 11, 278, 334);
@@ -138,9 +142,64 @@ void CR27View::OnFileOpen() {}
 void CR27View::OnFileSave() {}
 void CR27View::OnDownload() {}
 
-void CR27View::OnUpload() {}
-void CR27View::OnErase() {}
-void CR27View::OnDeviceInfo() {}
+void CR27View::OnUpload() {
+    if (Message(text::UploadQuestion, text::UploadCaption, QMessageBox::Question,
+                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        return;
+    }
+    const UploadOutcome outcome = UploadConfiguration(device);
+    NoteAccess(outcome);
+    switch (outcome.status) {
+    case DeviceStatus::NoKeypad:
+        Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
+        break;
+    case DeviceStatus::UsbError:
+        Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information);
+        break;
+    case DeviceStatus::Ok:
+        // A keypad that refused to erase was not written to; saying "transferred" would be untrue.
+        if (outcome.erase.Refused()) {
+            ShowEraseRefusal(outcome.erase.reasonCode);
+        } else {
+            Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information);
+        }
+        break;
+    }
+}
+
+void CR27View::OnErase() {
+    if (Message(text::EraseQuestion, text::EraseCaption, QMessageBox::Question,
+                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        return;
+    }
+    const EraseOutcome outcome = EraseConfiguration(device);
+    NoteAccess(outcome);
+    if (outcome.status == DeviceStatus::NoKeypad) {
+        Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
+        return;
+    }
+    // A failed exchange leaves the answer as sent (0xFF), which then reads as a refusal without a reason.
+    if (outcome.exchangeFailed) {
+        Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information);
+    }
+    if (outcome.answerCode == 0) {
+        Message(text::OperationDone, text::OperationDoneCaption, QMessageBox::Information);
+    } else {
+        ShowEraseRefusal(outcome.reasonCode);
+    }
+}
+
+void CR27View::OnDeviceInfo() {
+    const DeviceOutcome probe = ProbeKeypad(device);
+    NoteAccess(probe);
+    if (probe.status == DeviceStatus::NoKeypad) {
+        Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
+        return;
+    }
+    CDialogDeviceInfo dialog(this);
+    dialog.device = &device;
+    dialog.exec();
+}
 
 void CR27View::OnLanguageGerman() {
     SetLanguage(GermanTag);
@@ -161,6 +220,21 @@ QMessageBox::StandardButton CR27View::Message(int textId, int captionId, QMessag
     return ShowMessageBox(
         MessageBoxRequest{this, LoadLangString(static_cast<std::uint16_t>(captionId), languageTag),
                           LoadLangString(static_cast<std::uint16_t>(textId), languageTag), icon, buttons});
+}
+
+void CR27View::NoteAccess(const DeviceOutcome& outcome) {
+    if (outcome.noAccess) {
+        DebugOutput("Keypad present, but its HID interfaces may not be opened (udev rule not installed?)\n");
+    }
+}
+
+void CR27View::ShowEraseRefusal(std::uint8_t reasonCode) {
+    const std::string_view reason = EraseReasonText(reasonCode);
+    ShowMessageBox(
+        MessageBoxRequest{this, LoadLangString(text::ErrorCaption, languageTag),
+                          LoadLangString(text::ErrorOccurred, languageTag) + QStringLiteral(": ") +
+                              QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())),
+                          QMessageBox::Critical, QMessageBox::Ok});
 }
 
 } // namespace r27

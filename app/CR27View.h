@@ -1,15 +1,19 @@
 #pragma once
 
-#include "model/DeviceConfiguration.h"
+#include "device/CHidDevice.h"
+#include "device/HidBackend.h"
 
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 
 namespace r27 {
 
+struct DeviceOutcome;
 class CTabViews;
 class CFormViewDefault;
 class CFormViewFn1;
@@ -23,7 +27,9 @@ class CFormViewMacro;
 class CR27View : public QWidget {
     Q_OBJECT
 public:
-    explicit CR27View(QWidget* parent = nullptr);
+    // The view owns the transport to the keypad (the HID devices of the machine, or the emulator) for its
+    // whole life; backend must not be null.
+    explicit CR27View(std::unique_ptr<HidBackend> backend, QWidget* parent = nullptr);
 
     // Builds the pages, links them to the device object and labels everything in German. Runs once, after
     // the view has been placed in its frame.
@@ -49,7 +55,7 @@ public:
     void OnLanguageEnglish();
 
     CTabViews* TabViews() const { return tabViews; }
-    DeviceConfiguration& Device() { return device; }
+    CHidDevice& Device() { return device; }
 
     CFormViewDefault* defaultPage = nullptr;
     CFormViewFn1* fn1Page = nullptr;
@@ -62,6 +68,10 @@ private:
     // A message box owned by the view, its text and caption in the view's language.
     QMessageBox::StandardButton Message(int textId, int captionId, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // A keypad that is present but may not be opened fails like a silent one; the debug output says why.
+    void NoteAccess(const DeviceOutcome& outcome);
+    // Error 127 with the keypad's reason for refusing an erase.
+    void ShowEraseRefusal(std::uint8_t reasonCode);
 
     bool enableNew = true;
     bool enableSave = true;
@@ -72,7 +82,8 @@ private:
     bool enableDeviceInfo = true;
     CTabViews* tabViews;
     int selectedTabBeforeRelabel = -1;
-    DeviceConfiguration device;
+    std::unique_ptr<HidBackend> backend;
+    CHidDevice device;
     QString languageTag;
 };
 

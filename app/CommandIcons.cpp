@@ -105,6 +105,9 @@ void DrawInformation(QPainter& p) {
     p.drawRoundedRect(QRectF(10.5, 10, 3, 8.5), 1, 1);
 }
 
+// The id under which Draw paints the program's icon; no command has it.
+constexpr int ApplicationIconId = 0;
+
 QPixmap Draw(int commandId, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -137,23 +140,36 @@ QPixmap Draw(int commandId, int size) {
     case command::DeviceInfo:
         DrawInformation(p);
         break;
+    case ApplicationIconId:
+        p.translate(0, -15.1);
+        p.scale(1.0, 1.69);
+        DrawKeypad(p);
+        break;
     default:
         break;
     }
     return pixmap;
 }
 
+QIcon DrawnIcon(int id) {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48}) {
+        icon.addPixmap(Draw(id, size));
+    }
+    return icon;
+}
+
 } // namespace
+
+QIcon ApplicationIcon() {
+    return DrawnIcon(ApplicationIconId);
+}
 
 QIcon CommandIcon(int commandId) {
     if (commandId < command::New || commandId > command::DeviceInfo) {
         return QIcon();
     }
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48}) {
-        icon.addPixmap(Draw(commandId, size));
-    }
-    return icon;
+    return DrawnIcon(commandId);
 }
 
 } // namespace r27

@@ -8,4 +8,7 @@ namespace r27 {
 // drawn for this program so that it looks the same on every desktop; a null icon for any other id.
 QIcon CommandIcon(int commandId);
 
+// The program's icon: the keypad.
+QIcon ApplicationIcon();
+
 } // namespace r27

@@ -233,8 +233,10 @@ std::string WriteKeytableFile(const fs::path& path, const KeytableData& data) {
     int openError = 0;
     for (int attempt = 0; attempt < 16 && !file; ++attempt) {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-        temporary = target.parent_path() / ("." + target.filename().string() + suffix + ".tmp");
+        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+        std::string name(1, '.');
+        name.append(target.filename().string()).append(suffix);
+        temporary = target.parent_path() / name;
         errno = 0;
         file.reset(std::fopen(temporary.c_str(), "wbx"));
         openError = errno;

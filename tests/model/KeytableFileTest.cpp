@@ -320,7 +320,9 @@ TEST_F(KeytableFileOnDisk, WritesAndReadsBack) {
     const KeytableData data = SomeData();
     ASSERT_EQ(WriteKeytableFile(file, data), "");
     EXPECT_EQ(Slurp(file), SerializeKeytable(data));
-    ASSERT_EQ(WriteKeytableFile(file, data), ""); // replacing an existing file
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(WriteKeytableFile(file, data), ""); // replacing an existing file keeps its permissions
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     const auto result = ReadKeytableFile(file);
     ASSERT_TRUE(result) << result.error;
     EXPECT_EQ(result.content->customBytes[3], 0x33);

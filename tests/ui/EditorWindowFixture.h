@@ -1,21 +1,28 @@
 #pragma once
 
+#include "app/CMainFrame.h"
+#include "app/CR27View.h"
 #include "app/LanguageText.h"
 #include "app/Prompts.h"
+#include "device/KeypadEmulator.h"
 #include "model/DebugOutput.h"
+
+#include <QAction>
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace r27 {
 
-// Runs a test with its own folder of language modules, every message box recorded and answered from a
-// script, and the debug lines captured.
+// Runs a test against a main window on an emulated keypad, with its own folder of language modules, every
+// message box recorded and answered from a script, and the debug lines captured.
 class EditorWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,6 +40,7 @@ protected:
         });
     }
     void TearDown() override {
+        window.reset();
         SetMessageBoxHandlerForTesting(previousHandler);
         SetDebugSink(previousSink);
         SetLanguageModuleDirectoryForTesting(QString());
@@ -49,6 +57,26 @@ protected:
         file.write(content);
     }
 
+    // The window is built on first use, so that a test can first set up modules and the keypad.
+    CMainFrame& frame() {
+        if (!window) {
+            auto backend = std::make_unique<KeypadEmulator>();
+            emulator = backend.get();
+            window = std::make_unique<CMainFrame>(std::move(backend));
+            // A keypad that stops answering is noticed at once rather than after a second per exchange.
+            window->View()->Device().SetAnswerTimeout(std::chrono::milliseconds(20));
+            window->show();
+        }
+        return *window;
+    }
+    KeypadEmulator& keypad() {
+        frame();
+        return *emulator;
+    }
+    void Choose(int commandId) { frame().CommandAction(commandId)->trigger(); }
+
+    std::unique_ptr<CMainFrame> window;
+    KeypadEmulator* emulator = nullptr;
     QTemporaryDir moduleDir;
     std::string debug;
     std::vector<MessageBoxRequest> messages;

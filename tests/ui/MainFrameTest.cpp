@@ -1,5 +1,6 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
+#include "app/CR27App.h"
 #include "app/CR27View.h"
 #include "app/CTabViews.h"
 #include "app/Controls.h"
@@ -30,7 +31,7 @@ namespace {
 
 class MainFrame : public EditorWindowFixture {
 protected:
-    QStringList MenuTexts(int menu) const {
+    QStringList MenuTexts(int menu) {
         QStringList texts;
         for (QAction* action : frame().Menu(menu)->actions()) {
             if (!action->isSeparator()) {
@@ -39,30 +40,20 @@ protected:
         }
         return texts;
     }
-    QStringList TabTexts() const {
+    QStringList TabTexts() {
         QStringList texts;
         for (int i = 0; i < tabs()->count(); ++i) {
             texts << tabs()->tabText(i);
         }
         return texts;
     }
-    QStringList MenuTitles() const {
+    QStringList MenuTitles() {
         return {frame().Menu(0)->title(), frame().Menu(1)->title(), frame().Menu(2)->title()};
     }
     void ClickTab(int index) {
         QTest::mouseClick(tabs(), Qt::LeftButton, {}, tabs()->tabRect(index).center());
     }
-    void Choose(int commandId) { frame().CommandAction(commandId)->trigger(); }
-    QTabBar* tabs() const { return frame().View()->TabViews()->TabBar(); }
-    CMainFrame& frame() const {
-        if (!window) {
-            window = std::make_unique<CMainFrame>();
-            window->show();
-        }
-        return *window;
-    }
-
-    mutable std::unique_ptr<CMainFrame> window;
+    QTabBar* tabs() { return frame().View()->TabViews()->TabBar(); }
 };
 
 const QStringList GermanTabs{"Default", "FN1", "FN2", "Mausoptionen", "Verschiedenes", "Macros"};
@@ -231,6 +222,28 @@ TEST_F(MainFrame, ExitClosesWithoutAQuestion) {
     Choose(command::Exit);
     EXPECT_FALSE(frame().isVisible());
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainFrame, StartsOnTheEmulatorOrRefusesADamagedStateFile) {
+    const QByteArray previous = qgetenv("R27_EMULATOR");
+    WriteModule("damaged.state", "this is not a keypad\n");
+    qputenv("R27_EMULATOR", moduleDir.filePath("damaged.state").toLocal8Bit());
+    EXPECT_EQ(CR27App::CreateMainFrame(), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(messages[0].caption, Title);
+    EXPECT_FALSE(messages[0].text.isEmpty());
+
+    qputenv("R27_EMULATOR", moduleDir.filePath("fresh.state").toLocal8Bit());
+    const std::unique_ptr<CMainFrame> started = CR27App::CreateMainFrame();
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->windowTitle(), Title);
+    EXPECT_EQ(messages.size(), 1u);
+    if (previous.isNull()) {
+        qunsetenv("R27_EMULATOR");
+    } else {
+        qputenv("R27_EMULATOR", previous);
+    }
 }
 
 TEST(Version, IsFourHexadecimalNumbers) {

@@ -22,4 +22,10 @@ struct Command {
 int RunShow(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunNormalize(CommandArgs args, std::ostream& out, std::ostream& err);
 
+// Keypad commands (DeviceCommands.cpp).
+int RunInfo(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunDownload(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunErase(CommandArgs args, std::ostream& out, std::ostream& err);
+
 } // namespace r27ctl

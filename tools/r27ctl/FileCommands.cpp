@@ -84,7 +84,9 @@ std::string StepLabel(std::uint8_t code) {
             return std::string(label);
         }
     }
-    return "[" + Hex2(code) + "]"; // a code the page shows blank
+    char unknown[8]; // a code that the macro page shows blank
+    std::snprintf(unknown, sizeof unknown, "[%02X]", static_cast<unsigned>(code));
+    return unknown;
 }
 
 std::string MacroText(const r27::MacroRecord& record) {

@@ -14,6 +14,14 @@ constexpr std::array Commands{
             "list the configuration that the editor holds after opening FILE", RunShow},
     Command{"normalize", "r27ctl normalize IN OUT", "write OUT as the editor saves IN after opening it",
             RunNormalize},
+    Command{"info", "r27ctl info", "show the keypad's information", RunInfo},
+    Command{"upload", "r27ctl upload FILE [--yes]",
+            "erase the keypad and write the key layers and macros of FILE into it", RunUpload},
+    Command{
+        "download", "r27ctl download FILE",
+        "write FILE with the keypad's configuration, pointing-device settings, custom bytes and lock keys",
+        RunDownload},
+    Command{"erase", "r27ctl erase [--yes]", "erase the keypad's configuration memory", RunErase},
 };
 
 void PrintUsage(std::ostream& stream) {

@@ -1,0 +1,61 @@
+#include "device/ui/CDialogDeviceInfo.h"
+
+#include "app/Controls.h"
+#include "app/LanguageText.h"
+#include "app/Prompts.h"
+#include "app/ResourceIds.h"
+#include "device/Transfers.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace r27 {
+
+CDialogDeviceInfo::CDialogDeviceInfo(QWidget* parent)
+    : QDialog(parent), list(new QListWidget(this)), ok(new QPushButton(QStringLiteral("OK"), this)) {
+    setWindowTitle(QStringLiteral("Device Informations"));
+    setFixedSize(DialogUnitsToPixels(font(), 237, 144));
+    SetControlId(list, control::DeviceInfoList);
+    list->setSortingEnabled(false);
+    PlaceInDialogUnits(list, 7, 7, 222, 112);
+    SetControlId(ok, control::Ok);
+    ok->setDefault(true);
+    PlaceInDialogUnits(ok, 93, 120, 50, 14);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void CDialogDeviceInfo::ApplyLanguage() {
+    ApplyLanguageToWindow(this, {control::Ok}, text::DeviceInfoCaption);
+}
+
+void CDialogDeviceInfo::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!initialised) {
+        initialised = true;
+        OnInitDialog();
+    }
+}
+
+void CDialogDeviceInfo::OnInitDialog() {
+    ApplyLanguage();
+    list->setFocus();
+    if (device == nullptr) {
+        return;
+    }
+    const InformationOutcome outcome = ReadDeviceInformation(*device);
+    if (outcome.status == DeviceStatus::NoKeypad) {
+        const QString tag = LanguageTagFor(this);
+        ShowMessageBox(MessageBoxRequest{this, LoadLangString(text::NoDeviceCaption, tag),
+                                         LoadLangString(text::NoDevice, tag), QMessageBox::Information,
+                                         QMessageBox::Ok});
+        return;
+    }
+    if (!outcome.exchangeOk) {
+        return;
+    }
+    for (const std::string& line : outcome.lines) {
+        list->addItem(QString::fromStdString(line));
+    }
+}
+
+} // namespace r27

@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Runs r27ctl's keypad commands against the keypad emulator and against a machine without a keypad.
+
+Usage: test_r27ctl_device.py PATH_TO_R27CTL
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+R27CTL = None
+
+NO_KEYPAD = "No suitable USB device was found."
+USB_ERROR = "An error occurred during USB communication."
+UPLOAD_DONE = "The data was transferred successfully."
+ERASE_DONE = "The operation was completed successfully."
+ERROR_OCCURRED = "An error occurred.: "
+LOCKED = "Error: Device is locked"
+
+
+def read_lines(path):
+    with open(path, "rb") as f:
+        return f.read().decode("utf-16-le").split("\n")[:-1]
+
+
+def write_lines(path, lines):
+    with open(path, "wb") as f:
+        f.write("".join(line + "\n" for line in lines).encode("utf-16-le"))
+
+
+class Keypad(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.dir = self.folder.name
+        self.state = os.path.join(self.dir, "keypad.state")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def run_tool(self, *args, fault=None, emulator=True):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("R27_EMULATOR")}
+        if emulator:
+            env["R27_EMULATOR"] = self.state
+        if fault:
+            env["R27_EMULATOR_FAULT"] = fault
+        return subprocess.run([R27CTL, *args], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=60)
+
+    def erase_count(self):
+        result = self.run_tool("info")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), 7)
+        return int(lines[2].removeprefix("Erase count: "))
+
+    def configured_file(self, name):
+        """A keytable with something in every region of the image and non-default side settings."""
+        self.assertEqual(self.run_tool("download", self.path("fresh.r27")).returncode, 0)
+        lines = read_lines(self.path("fresh.r27"))
+        lines[7] = "04E0" + lines[7][4:]                      # layer Default, first cell
+        lines[7 + 24] = lines[7 + 24][:4] + "3412" + lines[7 + 24][8:]  # layer FN1, row 0 column 1
+        lines[7 + 72] = "0117" + lines[7 + 72][4:]            # macro 0
+        lines[254] = lines[254][:62] + "2A"                   # macro 175, last step
+        path = self.path(name)
+        write_lines(path, lines)
+        return path
+
+    def test_upload_then_download_gives_back_layers_and_macros_and_counts_erases(self):
+        source = self.configured_file("a.r27")
+        self.assertEqual(self.erase_count(), 0)
+        result = self.run_tool("upload", source, "--yes")
+        self.assertEqual((result.returncode, result.stdout.strip()), (0, UPLOAD_DONE), result.stderr)
+        self.assertEqual(self.erase_count(), 1)
+
+        result = self.run_tool("download", self.path("b.r27"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(read_lines(self.path("b.r27"))[7:], read_lines(source)[7:])
+        self.assertEqual(len(read_lines(self.path("b.r27"))), 255)
+
+        result = self.run_tool("erase", "--yes")
+        self.assertEqual((result.returncode, result.stdout.strip()), (0, ERASE_DONE), result.stderr)
+        self.assertEqual(self.erase_count(), 2)
+        self.assertEqual(self.run_tool("upload", source, "--yes").returncode, 0)
+        self.assertEqual(self.erase_count(), 3)
+
+    def test_download_writes_the_keypads_side_settings(self):
+        self.assertEqual(self.run_tool("info").returncode, 0)  # creates the state file
+        with open(self.state) as f:
+            text = f.read()
+        text = text.replace("custom-bytes " + "F" * 32, "custom-bytes 0102030405060708090A0B0C0D0E0F10")
+        text = text.replace("lock-keys 00", "lock-keys 31")
+        text = text.replace("pointing-device FF003CB91E0A000305080A0D0F1214FF",
+                            "pointing-device 01FF3CB91E0A0F0305080A0D0F1214FF")
+        with open(self.state, "w") as f:
+            f.write(text)
+        self.assertEqual(self.run_tool("download", self.path("c.r27")).returncode, 0)
+        lines = read_lines(self.path("c.r27"))
+        self.assertEqual(lines[1:4], ["0102030405060708090A0B0C0D0E0F10", "31",
+                                      "01FF3CB91E0A0F0305080A0D0F1214FF"])
+
+    def test_without_the_emulator_no_keypad_is_found(self):
+        source = self.configured_file("a.r27")
+        for args in (["info"], ["upload", source, "--yes"], ["download", self.path("x.r27")],
+                     ["erase", "--yes"]):
+            result = self.run_tool(*args, emulator=False)
+            self.assertEqual((result.returncode, result.stderr.strip()), (3, NO_KEYPAD), args)
+        self.assertFalse(os.path.exists(self.path("x.r27")))
+
+    def test_faults_give_their_exit_status_and_message(self):
+        source = self.configured_file("a.r27")
+        cases = [
+            # fault, command, exit status, first line of stderr
+            ("silent-from:1", ["info"], 4, USB_ERROR),
+            ("silent-from:100", ["upload", source, "--yes"], 4, USB_ERROR),
+            ("silent-from:12", ["download", self.path("b.r27")], 4, USB_ERROR),
+            ("short-answers", ["download", self.path("b.r27")], 4, USB_ERROR),
+            ("long-answers", ["info"], 0, ""),
+            ("missing-interface:ConfigInterface", ["info"], 3, NO_KEYPAD),
+            ("missing-interface:Tarvik FastIIC", ["download", self.path("b.r27")], 3, NO_KEYPAD),
+            ("refuse-open", ["upload", source, "--yes"], 4, USB_ERROR),
+            ("refuse-open", ["download", self.path("b.r27")], 4, USB_ERROR),
+            ("erase-refuse:4", ["erase", "--yes"], 5, ERROR_OCCURRED + LOCKED),
+            ("erase-refuse:1", ["erase", "--yes"], 5, ERROR_OCCURRED + "Error: Block numer is out of range"),
+            ("erase-refuse:2", ["erase", "--yes"], 5, ERROR_OCCURRED + "Error: Erasecount could not written"),
+            ("erase-refuse:3", ["upload", source, "--yes"], 5, ERROR_OCCURRED + "Error: Erase/Write failed"),
+            ("erase-refuse:9", ["erase", "--yes"], 5, ERROR_OCCURRED),
+        ]
+        write_lines(self.path("b.r27"), ["keep me"])
+        before = read_lines(self.path("b.r27"))
+        for fault, args, status, message in cases:
+            with self.subTest(fault=fault, command=args[0]):
+                result = self.run_tool(*args, fault=fault)
+                self.assertEqual(result.returncode, status, result.stderr)
+                first = result.stderr.splitlines()[0] if result.stderr else ""
+                self.assertEqual(first, message)
+        # Only the upload that fell silent after its erase reached the keypad; no failed download replaced
+        # the file.
+        self.assertEqual(self.erase_count(), 1)
+        self.assertEqual(read_lines(self.path("b.r27")), before)
+
+    def test_no_access_mentions_the_udev_rule(self):
+        result = self.run_tool("info", fault="refuse-open")
+        self.assertEqual(result.returncode, 4)
+        self.assertIn("udev", result.stderr.splitlines()[1])
+
+    def test_failed_erase_exchange_reports_both_messages(self):
+        result = self.run_tool("erase", "--yes", fault="silent-from:1")
+        self.assertEqual(result.stderr.splitlines(), [USB_ERROR, ERROR_OCCURRED])
+
+    def test_nothing_is_sent_for_an_invalid_file_or_without_confirmation(self):
+        source = self.configured_file("a.r27")
+        with open(self.path("broken.r27"), "wb") as f:
+            f.write(b"\x00")
+        result = self.run_tool("upload", self.path("broken.r27"), "--yes")
+        self.assertEqual(result.returncode, 2)
+        result = self.run_tool("upload", source)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("--yes", result.stderr)
+        result = self.run_tool("erase")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(self.erase_count(), 0)
+
+    def test_corrupt_state_file_is_an_error_not_a_crash(self):
+        for content in ["", "garbage\n", "# R27 keypad emulator state\nformat 1\n", "\x00" * 70000]:
+            with open(self.state, "w") as f:
+                f.write(content)
+            result = self.run_tool("info")
+            self.assertEqual(result.returncode, 4, content[:20])
+            self.assertIn("keypad emulator state file", result.stderr)
+
+
+if __name__ == "__main__":
+    R27CTL = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

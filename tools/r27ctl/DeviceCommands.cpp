@@ -1,0 +1,209 @@
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "device/BackendFactory.h"
+#include "device/CHidDevice.h"
+#include "device/Transfers.h"
+#include "model/EditorFileState.h"
+#include "model/KeytableFile.h"
+#include "tools/r27ctl/Command.h"
+#include "tools/r27ctl/DeviceMessages.h"
+#include "tools/r27ctl/ExitCodes.h"
+
+namespace r27ctl {
+namespace {
+
+// The backend and the device object of one command.
+struct Keypad {
+    std::unique_ptr<r27::HidBackend> backend;
+    std::unique_ptr<r27::CHidDevice> device;
+};
+
+std::optional<Keypad> Connect(std::ostream& err) {
+    std::string error;
+    Keypad keypad;
+    keypad.backend = r27::CreateBackendFromEnvironment(error);
+    if (!keypad.backend) {
+        err << "r27ctl: " << error << "\n";
+        return std::nullopt;
+    }
+    keypad.device = std::make_unique<r27::CHidDevice>(*keypad.backend);
+    return keypad;
+}
+
+// Reports a transport failure; Ok gives nothing to report and returns ExitOk.
+int ReportStatus(const r27::DeviceOutcome& outcome, std::ostream& err) {
+    switch (outcome.status) {
+    case r27::DeviceStatus::Ok:
+        return ExitOk;
+    case r27::DeviceStatus::NoKeypad:
+        err << DeviceText::NoKeypad << "\n";
+        return ExitNoKeypad;
+    case r27::DeviceStatus::UsbError:
+        err << DeviceText::UsbError << "\n";
+        if (outcome.noAccess) {
+            err << NoAccessHint << "\n";
+        }
+        return ExitUsbError;
+    }
+    return ExitUsbError;
+}
+
+void ReportRefusal(std::uint8_t reason, std::ostream& err) {
+    err << DeviceText::ErrorOccurred << ": " << r27::EraseReasonText(reason) << "\n";
+}
+
+// Asks on the terminal unless --yes was given. Without a terminal nothing is overwritten unasked.
+bool Confirmed(std::string_view question, bool yes, std::ostream& out, std::ostream& err) {
+    if (yes) {
+        return true;
+    }
+    if (::isatty(STDIN_FILENO) == 0) {
+        err << "r27ctl: " << question << "\nr27ctl: not asked without a terminal; give --yes to go ahead\n";
+        return false;
+    }
+    out << question << " [y/N] " << std::flush;
+    std::string answer;
+    std::getline(std::cin, answer);
+    return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+// Splits "FILE --yes" in any order; false on anything else.
+bool ParseYes(CommandArgs args, std::size_t files, std::optional<std::string_view>& file, bool& yes) {
+    yes = false;
+    std::size_t found = 0;
+    for (std::string_view arg : args) {
+        if (arg == "--yes") {
+            yes = true;
+        } else if (arg.starts_with("-") && arg != "-") {
+            return false;
+        } else {
+            file = arg;
+            ++found;
+        }
+    }
+    return found == files;
+}
+
+} // namespace
+
+int RunInfo(CommandArgs args, std::ostream& out, std::ostream& err) {
+    if (!args.empty()) {
+        return ExitUsage;
+    }
+    auto keypad = Connect(err);
+    if (!keypad) {
+        return ExitUsbError;
+    }
+    const r27::InformationOutcome outcome = r27::ReadDeviceInformation(*keypad->device);
+    if (const int status = ReportStatus(outcome, err); status != ExitOk) {
+        return status;
+    }
+    for (const std::string& line : outcome.lines) {
+        out << line << "\n";
+    }
+    return ExitOk;
+}
+
+int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string_view> file;
+    bool yes = false;
+    if (!ParseYes(args, 1, file, yes)) {
+        return ExitUsage;
+    }
+    const auto read = r27::ReadKeytableFile(std::string(*file));
+    if (!read) {
+        err << "r27ctl: " << read.error << "\n";
+        return ExitInvalidFile;
+    }
+    if (!Confirmed(DeviceText::UploadQuestion, yes, out, err)) {
+        return ExitUsage;
+    }
+    auto keypad = Connect(err);
+    if (!keypad) {
+        return ExitUsbError;
+    }
+    r27::EditorFileState state;
+    state.Apply(*read.content);
+    keypad->device->layers = state.configuration.layers;
+    keypad->device->macros = state.configuration.macros;
+
+    const r27::UploadOutcome outcome = r27::UploadConfiguration(*keypad->device);
+    if (const int status = ReportStatus(outcome, err); status != ExitOk) {
+        return status;
+    }
+    if (outcome.erase.Refused()) {
+        ReportRefusal(outcome.erase.reasonCode, err);
+        return ExitKeypadRefused;
+    }
+    out << DeviceText::UploadDone << "\n";
+    return ExitOk;
+}
+
+int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
+    if (args.size() != 1 || (args[0].starts_with("-") && args[0] != "-")) {
+        return ExitUsage;
+    }
+    auto keypad = Connect(err);
+    if (!keypad) {
+        return ExitUsbError;
+    }
+    const r27::DownloadOutcome outcome = r27::DownloadConfiguration(*keypad->device);
+    if (const int status = ReportStatus(outcome, err); status != ExitOk) {
+        return status;
+    }
+    // What the editor holds after a download from a fresh start; a page whose request failed keeps its
+    // fresh-start values.
+    r27::EditorFileState state;
+    state.configuration.layers = keypad->device->layers;
+    state.configuration.macros = keypad->device->macros;
+    if (outcome.pointingDeviceOk) {
+        state.mouse.ShowSettings(r27::PointingDeviceRecordFromAnswer(outcome.pointingDeviceAnswer));
+    }
+    if (outcome.informationOk) {
+        state.customBytes = r27::CustomBytesFromAnswer(outcome.informationAnswer);
+    }
+    if (outcome.lockKeysOk) {
+        state.lockKeys = r27::LockKeySelection::FromByte(outcome.lockKeyByte);
+    }
+    const std::string error = r27::WriteKeytableFile(std::string(args[0]), state.BuildKeytable());
+    if (!error.empty()) {
+        err << "r27ctl: " << error << "\n";
+        return ExitInvalidFile;
+    }
+    return ExitOk;
+}
+
+int RunErase(CommandArgs args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string_view> none;
+    bool yes = false;
+    if (!ParseYes(args, 0, none, yes)) {
+        return ExitUsage;
+    }
+    if (!Confirmed(DeviceText::EraseQuestion, yes, out, err)) {
+        return ExitUsage;
+    }
+    auto keypad = Connect(err);
+    if (!keypad) {
+        return ExitUsbError;
+    }
+    const r27::EraseOutcome outcome = r27::EraseConfiguration(*keypad->device);
+    if (outcome.status == r27::DeviceStatus::NoKeypad) {
+        return ReportStatus(outcome, err);
+    }
+    // A failed exchange is reported, and then the untouched answer as the keypad's verdict, as the editor
+    // does.
+    const int status = ReportStatus(outcome, err);
+    if (outcome.answerCode != 0) {
+        ReportRefusal(outcome.reasonCode, err);
+        return status != ExitOk ? status : ExitKeypadRefused;
+    }
+    out << DeviceText::EraseDone << "\n";
+    return status;
+}
+
+} // namespace r27ctl
