@@ -31,11 +31,9 @@ using KeyPagesInView = EditorWindowFixture;
 // dialog, reaches the view's configuration and the FN1 page.
 TEST_F(KeyPagesInView, ClickingAKeyEditsTheViewsConfigurationInTheWindowsLanguage) {
     InstallEnglishModule();
-    CMainFrame frame;
-    frame.show();
-    CR27View* view = frame.View();
-    frame.CommandAction(command::LanguageEnglish)->trigger();
-    ASSERT_EQ(view->defaultPage->device, &view->Device());
+    CR27View* view = frame().View();
+    Choose(command::LanguageEnglish);
+    ASSERT_EQ(view->defaultPage->device, static_cast<DeviceConfiguration*>(&view->Device()));
     ASSERT_EQ(view->defaultPage->fn1Page, view->fn1Page);
 
     QString title;
