@@ -2,6 +2,7 @@
 #include "app/ResourceIds.h"
 #include "device/ui/CDialogDeviceInfo.h"
 #include "ui/EditorWindowFixture.h"
+#include "ui/ModalWatcher.h"
 #include "ui/QtPrinting.h"
 
 #include <QApplication>
@@ -174,27 +175,6 @@ TEST_F(DeviceCommands, MessagesFollowTheViewsLanguage) {
     EXPECT_EQ(messages[3].text, QStringLiteral("No suitable USB device was found."));
     EXPECT_EQ(messages[4].text, QStringLiteral("No suitable USB device was found."));
 }
-
-// Inspects and closes, as a user would, the modal dialog that the command opens.
-class ModalWatcher {
-public:
-    explicit ModalWatcher(std::function<void(QWidget*)> inspect) : inspect(std::move(inspect)) {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                timer.stop();
-                seen = true;
-                this->inspect(modal);
-            }
-        });
-        timer.start();
-    }
-    bool seen = false;
-
-private:
-    std::function<void(QWidget*)> inspect;
-    QTimer timer;
-};
 
 TEST_F(DeviceCommands, DeviceInformationListsTheKeypadsAnswerAndClosesWithOk) {
     InstallEnglishModule();

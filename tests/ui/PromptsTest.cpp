@@ -1,0 +1,74 @@
+#include "app/Prompts.h"
+#include "ui/ModalWatcher.h"
+#include "ui/QtPrinting.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace r27 {
+namespace {
+
+// The real dialogs behind the seams, run modally and answered as a user would.
+
+TEST(Prompts, MessageBoxShowsTheRequestAndReturnsTheButtonPressed) {
+    QWidget owner;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    ModalWatcher watcher([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+    });
+    const auto answer = ShowMessageBox(MessageBoxRequest{
+        &owner, "Zurücksetzten", "Wirklich?", QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel});
+    EXPECT_TRUE(watcher.seen);
+    EXPECT_EQ(answer, QMessageBox::Cancel);
+    EXPECT_EQ(caption, QStringLiteral("Zurücksetzten"));
+    EXPECT_EQ(text, QStringLiteral("Wirklich?"));
+    EXPECT_EQ(icon, QMessageBox::Question);
+}
+
+TEST(Prompts, FileDialogOffersKeytableFilesAndCancelGivesNoName) {
+    for (const FileDialogMode mode : {FileDialogMode::Open, FileDialogMode::Save}) {
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+        QStringList filters;
+        QString suffix;
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            acceptMode = dialog->acceptMode();
+            filters = dialog->nameFilters();
+            suffix = dialog->defaultSuffix();
+            dialog->reject();
+        });
+        EXPECT_TRUE(AskForKeytableFile(nullptr, mode).isEmpty());
+        EXPECT_TRUE(watcher.seen);
+        EXPECT_EQ(acceptMode,
+                  mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        EXPECT_EQ(filters, (QStringList{"Keytable file (*.r27)", "All Files (*)"}));
+        EXPECT_EQ(suffix, QStringLiteral("r27"));
+    }
+}
+
+TEST(Prompts, TestHandlersReplaceTheDialogsAndCanBeRemoved) {
+    std::vector<FileDialogRequest> asked;
+    const FileDialogHandler previous = SetFileDialogHandlerForTesting([&](const FileDialogRequest& request) {
+        asked.push_back(request);
+        return QStringLiteral("/tmp/keys.r27");
+    });
+    EXPECT_EQ(AskForKeytableFile(nullptr, FileDialogMode::Save), QStringLiteral("/tmp/keys.r27"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mode, FileDialogMode::Save);
+    SetFileDialogHandlerForTesting(previous);
+}
+
+} // namespace
+} // namespace r27
