@@ -1,25 +1,27 @@
 #pragma once
 
-#include <QWidget>
+#include "pages/KeyLayerPage.h"
 
 namespace r27 {
 
-class DeviceConfiguration;
 class CFormViewFn1;
 class CFormViewFn2;
 
-// The key page of layer Default; an FN function assigned here also reaches the FN1 and FN2 pages.
-class CFormViewDefault : public QWidget {
+// The keys of layer Default. A key made an FN function here gets the same code on its FN layer, where it
+// is locked, so that every FN layer that can be entered can also be left.
+class CFormViewDefault : public KeyLayerPage {
     Q_OBJECT
+
 public:
     explicit CFormViewDefault(QWidget* parent = nullptr);
 
-    void SetDefaultKeys();
-    void ReloadKeys();
-
-    DeviceConfiguration* device = nullptr;
+    // Non-owning; set by the editor view.
     CFormViewFn1* fn1Page = nullptr;
     CFormViewFn2* fn2Page = nullptr;
+
+    void EditKey(unsigned column, unsigned row, int keyIndex) override;
+    // Brings both FN pages' locks in line with layer Default.
+    void UpdateFnKeyStates() override;
 };
 
 } // namespace r27

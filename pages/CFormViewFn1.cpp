@@ -2,10 +2,6 @@
 
 namespace r27 {
 
-CFormViewFn1::CFormViewFn1(QWidget* parent) : QWidget(parent) {}
-
-void CFormViewFn1::SetDefaultKeys() {}
-
-void CFormViewFn1::ReloadKeys() {}
+CFormViewFn1::CFormViewFn1(QWidget* parent) : FnLayerPage(LayerIndex::Fn1, /*traceReload=*/true, parent) {}
 
 } // namespace r27

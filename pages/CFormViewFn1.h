@@ -1,21 +1,17 @@
 #pragma once
 
-#include <QWidget>
+#include "pages/FnLayerPage.h"
 
 namespace r27 {
 
-class DeviceConfiguration;
-
-// The key page of layer FN1.
-class CFormViewFn1 : public QWidget {
+// The keys of layer FN1. Its reload also writes each key's cell to the debug output.
+class CFormViewFn1 : public FnLayerPage {
     Q_OBJECT
+
 public:
     explicit CFormViewFn1(QWidget* parent = nullptr);
 
-    void SetDefaultKeys();
-    void ReloadKeys();
-
-    DeviceConfiguration* device = nullptr;
+    bool IsOwnFnFunction(KeyAssignmentCode code) const override { return IsFn1Function(code); }
 };
 
 } // namespace r27

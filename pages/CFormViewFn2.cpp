@@ -2,10 +2,6 @@
 
 namespace r27 {
 
-CFormViewFn2::CFormViewFn2(QWidget* parent) : QWidget(parent) {}
-
-void CFormViewFn2::SetDefaultKeys() {}
-
-void CFormViewFn2::ReloadKeys() {}
+CFormViewFn2::CFormViewFn2(QWidget* parent) : FnLayerPage(LayerIndex::Fn2, /*traceReload=*/false, parent) {}
 
 } // namespace r27

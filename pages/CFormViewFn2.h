@@ -1,21 +1,17 @@
 #pragma once
 
-#include <QWidget>
+#include "pages/FnLayerPage.h"
 
 namespace r27 {
 
-class DeviceConfiguration;
-
-// The key page of layer FN2.
-class CFormViewFn2 : public QWidget {
+// The keys of layer FN2.
+class CFormViewFn2 : public FnLayerPage {
     Q_OBJECT
+
 public:
     explicit CFormViewFn2(QWidget* parent = nullptr);
 
-    void SetDefaultKeys();
-    void ReloadKeys();
-
-    DeviceConfiguration* device = nullptr;
+    bool IsOwnFnFunction(KeyAssignmentCode code) const override { return IsFn2Function(code); }
 };
 
 } // namespace r27

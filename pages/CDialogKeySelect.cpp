@@ -1,0 +1,104 @@
+#include "pages/CDialogKeySelect.h"
+
+#include "app/Controls.h"
+#include "app/LanguageText.h"
+#include "model/DeviceConfiguration.h"
+#include "model/KeyUsageTable.h"
+#include "pages/DialogParts.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace r27 {
+
+CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
+    setWindowTitle(QStringLiteral("Select Key or Function"));
+    setFixedSize(DialogUnitsToPixels(font(), 237, 110));
+
+    modifierList = MakeDropDownList(this, ModifierListId, 41, 11, 186);
+    keyList = MakeDropDownList(this, KeyListId, 41, 29, 186);
+    macroList = MakeDropDownList(this, MacroListId, 41, 63, 186);
+    MakeLabel(this, ModifierLabelId, QStringLiteral("Modifier"), 7, 11, 32);
+    MakeLabel(this, KeyLabelId, QStringLiteral("Key"), 7, 29, 32);
+    MakeLabel(this, MacroLabelId, QStringLiteral("Macro"), 7, 63, 32);
+    MakeLabel(this, OrLabelId, QStringLiteral("Or"), 100, 48, 36)
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    clearButton = MakeButton(this, ClearButtonId, QStringLiteral("Clear"), 7, 89);
+    okButton = MakeButton(this, OkButtonId, QStringLiteral("OK"), 128, 89);
+    cancelButton = MakeButton(this, CancelButtonId, QStringLiteral("Abbrechen"), 180, 89);
+
+    for (const KeyUsageEntry& entry : KeyUsageTable) {
+        keyList->addItem(QString::fromUtf8(entry.description.data(), qsizetype(entry.description.size())));
+    }
+    modifierList->addItem(QStringLiteral("None"));
+    for (const ModifierName& modifier : ModifierNameTable) {
+        modifierList->addItem(QString::fromUtf8(modifier.text.data(), qsizetype(modifier.text.size())));
+    }
+    macroList->addItem(QStringLiteral("None"));
+    for (int macro = 0; macro < int(MacroCount); ++macro) {
+        macroList->addItem(QStringLiteral("Macro #%1").arg(macro));
+    }
+
+    connect(okButton, &QPushButton::clicked, this, &CDialogKeySelect::OnOk);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(clearButton, &QPushButton::clicked, this, &CDialogKeySelect::OnClear);
+    // `activated` comes only from the user's own choice, so the captured keys and the pre-selection,
+    // which set the lists from code, reset nothing.
+    connect(keyList, &QComboBox::activated, this, &CDialogKeySelect::OnKeyOrModifierChosen);
+    connect(modifierList, &QComboBox::activated, this, &CDialogKeySelect::OnKeyOrModifierChosen);
+    connect(macroList, &QComboBox::activated, this, &CDialogKeySelect::OnMacroChosen);
+}
+
+void CDialogKeySelect::showEvent(QShowEvent* event) {
+    if (!initialised_) {
+        OnInitDialog();
+    }
+    KeyCaptureDialog::showEvent(event);
+}
+
+void CDialogKeySelect::OnInitDialog() {
+    initialised_ = true;
+    const KeyChoices choices = ChoicesFromCode(code);
+    keyList->setCurrentIndex(choices.key);
+    modifierList->setCurrentIndex(choices.modifier);
+    macroList->setCurrentIndex(choices.macro);
+
+    const QString tag = LanguageTagFor(this);
+    for (const int id : {OkButtonId, CancelButtonId, ClearButtonId, OrLabelId, KeyLabelId}) {
+        SetLangItemText(this, id, tag);
+    }
+    setWindowTitle(LoadLangString(TitleStringId, tag));
+    cancelButton->setFocus();
+}
+
+void CDialogKeySelect::CaptureKey(std::uint16_t scanCode) {
+    keyList->setCurrentIndex(int(FindRowByScanCode(KeyUsageTable, scanCode)));
+}
+
+void CDialogKeySelect::OnOk() {
+    code = CodeFromChoices({.macro = macroList->currentIndex(),
+                            .modifier = modifierList->currentIndex(),
+                            .key = keyList->currentIndex()});
+    accept();
+}
+
+void CDialogKeySelect::OnKeyOrModifierChosen() {
+    macroList->setCurrentIndex(0);
+    cancelButton->setFocus();
+}
+
+void CDialogKeySelect::OnMacroChosen() {
+    modifierList->setCurrentIndex(0);
+    keyList->setCurrentIndex(0);
+    cancelButton->setFocus();
+}
+
+void CDialogKeySelect::OnClear() {
+    modifierList->setCurrentIndex(0);
+    keyList->setCurrentIndex(0);
+    macroList->setCurrentIndex(0);
+    cancelButton->setFocus();
+}
+
+} // namespace r27

@@ -1,0 +1,48 @@
+#include "pages/KeyGrid.h"
+
+#include "app/Controls.h"
+
+#include <QKeySequence>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace r27 {
+
+namespace {
+// Dialog-unit places of the on-screen columns and rows of buttons.
+constexpr std::array<int, 5> ButtonX{4, 58, 112, 166, 220};
+constexpr std::array<int, 6> ButtonY{4, 57, 108, 161, 212, 265};
+constexpr int ButtonSize = 50;
+} // namespace
+
+KeyButton::KeyButton(QWidget* parent) : QPushButton(parent) {}
+
+void KeyButton::SetCaption(const QString& caption) {
+    setText(caption);
+    setShortcut(QKeySequence());
+}
+
+void KeyButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), text(),
+                         QPalette::ButtonText);
+}
+
+KeyGrid::KeyGrid(QWidget* parent) : QWidget(parent) {
+    for (int i = 0; i < KeyCount; ++i) {
+        auto* button = new KeyButton(this);
+        const int id = FirstKeyButtonId + i;
+        SetControlId(button, id);
+        PlaceInDialogUnits(button, ButtonX[std::size_t(i % 5)], ButtonY[std::size_t(i / 5)], ButtonSize,
+                           ButtonSize);
+        connect(button, &QPushButton::clicked, this, [this, id] { Q_EMIT commandIssued(id); });
+        buttons_[std::size_t(i)] = button;
+    }
+}
+
+} // namespace r27

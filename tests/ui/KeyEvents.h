@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pages/NativeScanCode.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace r27::testing {
+
+// The native scan code that this platform reports for a Linux key code.
+inline std::uint32_t NativeScanCodeFor(std::uint32_t evdev) {
+#if defined(Q_OS_WIN)
+    return WindowsScanCodeFromEvdev(evdev);
+#else
+    return evdev + XkbKeycodeOffset;
+#endif
+}
+
+// Sends what the platform sends for one key press and release to the focused control of `window`.
+inline void PressAndRelease(QWidget* window, Qt::Key key, std::uint32_t evdev,
+                            bool autoRepeatRelease = false) {
+    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+    const std::uint32_t native = NativeScanCodeFor(evdev);
+    QKeyEvent shortcut(QEvent::ShortcutOverride, key, Qt::NoModifier, native, 0, 0);
+    QApplication::sendEvent(target, &shortcut);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, native, 0, 0);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, native, 0, 0, QString(), autoRepeatRelease);
+    QApplication::sendEvent(window->focusWidget() != nullptr ? window->focusWidget() : window, &release);
+}
+
+// What a combo box does when the user picks an entry from its list.
+inline void Choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    Q_EMIT list->activated(index);
+}
+
+} // namespace r27::testing

@@ -1,0 +1,329 @@
+#include "KeyEvents.h"
+#include "QtPrinting.h"
+
+#include "app/Controls.h"
+#include "model/DebugOutput.h"
+#include "model/DeviceConfiguration.h"
+#include "model/KeyUsageTable.h"
+#include "pages/CDialogKeySelect.h"
+#include "pages/CFormViewDefault.h"
+#include "pages/CFormViewFn1.h"
+#include "pages/CFormViewFn2.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace r27 {
+namespace {
+
+using testing::Choose;
+using DialogAnswer = std::function<void(CDialogKeySelect&)>;
+
+constexpr std::size_t Default = 0, Fn1 = 1, Fn2 = 2;
+
+// Answers the dialog as a user would: picks the entries that stand for `code` and presses OK.
+DialogAnswer Assign(KeyAssignmentCode code) {
+    return [code](CDialogKeySelect& dialog) {
+        dialog.clearButton->click();
+        const KeyChoices choices = ChoicesFromCode(code);
+        if (choices.macro != 0) {
+            Choose(dialog.macroList, choices.macro);
+        } else {
+            Choose(dialog.keyList, choices.key);
+            Choose(dialog.modifierList, choices.modifier);
+        }
+        dialog.okButton->click();
+    };
+}
+
+DialogAnswer ClearKey() {
+    return [](CDialogKeySelect& dialog) {
+        dialog.clearButton->click();
+        dialog.okButton->click();
+    };
+}
+
+DialogAnswer Cancel() {
+    return [](CDialogKeySelect& dialog) {
+        Choose(dialog.macroList, 7);
+        dialog.cancelButton->click();
+    };
+}
+
+// The three pages wired to one configuration, as the editor view wires them.
+class KeyLayerPagesTest : public ::testing::Test {
+protected:
+    KeyLayerPagesTest() {
+        for (KeyLayerPage* page : Pages()) {
+            page->device = &config;
+        }
+        defaultPage.fn1Page = &fn1Page;
+        defaultPage.fn2Page = &fn2Page;
+    }
+
+    std::vector<KeyLayerPage*> Pages() { return {&defaultPage, &fn1Page, &fn2Page}; }
+
+    // Clicks the key's button and answers the dialog that opens modally.
+    void ClickKey(KeyLayerPage& page, int keyIndex, const DialogAnswer& answer) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CDialogKeySelect*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened = true;
+            EXPECT_EQ(dialog->code, page.keys[std::size_t(keyIndex)].code);
+            answer(*dialog);
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        });
+        FindControlAs<QPushButton>(&page, FirstKeyButtonId + keyIndex)->click();
+        EXPECT_TRUE(opened);
+    }
+
+    KeyAssignmentCode CellOf(std::size_t layer, int keyIndex) const {
+        const KeyButtonRecord& key = defaultPage.keys[std::size_t(keyIndex)];
+        return config.layers[layer][CellIndex(key.column, key.row)];
+    }
+
+    DeviceConfiguration config;
+    CFormViewDefault defaultPage;
+    CFormViewFn1 fn1Page;
+    CFormViewFn2 fn2Page;
+};
+
+TEST_F(KeyLayerPagesTest, KeysStartEmptyAtTheirFixedPlaces) {
+    config.layers[Default][108] = 0x0004;
+    defaultPage.SetDefaultKeys();
+    EXPECT_EQ(config.layers[Default][108], 0x0004) << "the layer is not touched";
+    for (KeyLayerPage* page : Pages()) {
+        for (int i = 0; i < KeyCount; ++i) {
+            const KeyButtonRecord& key = page->keys[std::size_t(i)];
+            EXPECT_EQ(key.keyIndex, i);
+            EXPECT_EQ(key.code, 0xFFFF);
+            EXPECT_EQ(key.button->text(), "");
+            EXPECT_TRUE(key.button->isEnabled());
+            EXPECT_EQ(key.button, FindControl(page, FirstKeyButtonId + i));
+        }
+        EXPECT_EQ(CellIndex(page->keys[0].column, page->keys[0].row), 108u);
+        EXPECT_EQ(CellIndex(page->keys[7].column, page->keys[7].row), 77u);
+        EXPECT_EQ(CellIndex(page->keys[29].column, page->keys[29].row), 3u);
+    }
+    // Six on-screen rows of five: key i in column i mod 5 and row i div 5.
+    for (int i = 1; i < KeyCount; ++i) {
+        const QRect previous = defaultPage.keys[std::size_t(i - 1)].button->geometry();
+        const QRect current = defaultPage.keys[std::size_t(i)].button->geometry();
+        EXPECT_EQ(current.size(), previous.size());
+        if (i % 5 != 0) {
+            EXPECT_EQ(current.top(), previous.top()) << i;
+            EXPECT_GT(current.left(), previous.right()) << i;
+        } else {
+            EXPECT_GT(current.top(), previous.bottom()) << i;
+        }
+    }
+}
+
+TEST_F(KeyLayerPagesTest, ReloadShowsEachLayerAndTracesOnlyFn1) {
+    for (std::size_t layer = 0; layer < LayerCount; ++layer) {
+        for (int i = 0; i < KeyCount; ++i) {
+            const KeyButtonRecord& key = defaultPage.keys[std::size_t(i)];
+            config.layers[layer][CellIndex(key.column, key.row)] = KeyAssignmentCode(0x0004 + layer * 30 + i);
+        }
+    }
+    config.layers[Default][CellIndex(12, 6)] = 0xE104;
+    config.layers[Fn1][CellIndex(12, 6)] = 0xFFFF;
+    config.layers[Fn2][CellIndex(3, 0)] = 0x00C8;
+
+    std::vector<std::string> lines;
+    const DebugSink previous = SetDebugSink([&lines](std::string_view text) { lines.emplace_back(text); });
+    defaultPage.ReloadKeys();
+    EXPECT_TRUE(lines.empty());
+    fn2Page.ReloadKeys();
+    EXPECT_TRUE(lines.empty());
+    fn1Page.ReloadKeys();
+    SetDebugSink(previous);
+
+    ASSERT_EQ(lines.size(), 30u);
+    EXPECT_EQ(lines[0], "12|6 : FFFF\n");
+    EXPECT_EQ(lines[29], "3|0 : 003F\n");
+    for (std::size_t layer = 0; layer < LayerCount; ++layer) {
+        KeyLayerPage* page = Pages()[layer];
+        for (int i = 0; i < KeyCount; ++i) {
+            EXPECT_EQ(page->keys[std::size_t(i)].code, CellOf(layer, i)) << layer << " " << i;
+        }
+    }
+    EXPECT_EQ(defaultPage.keys[0].button->text(), "L-Shift\nA");
+    EXPECT_EQ(fn1Page.keys[0].button->text(), "");
+    // An ampersand in a key's name is shown as it stands and makes no mnemonic.
+    EXPECT_EQ(fn2Page.keys[29].button->text(), "Keypad &&");
+    EXPECT_TRUE(fn2Page.keys[29].button->shortcut().isEmpty());
+}
+
+TEST_F(KeyLayerPagesTest, Fn1OnTheDefaultPageIsMirroredLockedAndReleasedByClearing) {
+    ClickKey(defaultPage, 7, Assign(0x00FF));
+    EXPECT_EQ(config.layers[Default][77], 0x00FF);
+    EXPECT_EQ(config.layers[Fn1][77], 0x00FF);
+    EXPECT_EQ(defaultPage.keys[7].button->text(), "FN1");
+    QPushButton* fn1Button = FindControlAs<QPushButton>(&fn1Page, 1008);
+    EXPECT_EQ(fn1Button->text(), "FN1");
+    EXPECT_FALSE(fn1Button->isEnabled());
+    EXPECT_EQ(fn1Page.keys[7].code, 0x00FF);
+    for (KeyAssignmentCode cell : config.layers[Fn2]) {
+        ASSERT_EQ(cell, 0xFFFF);
+    }
+
+    std::string debug;
+    const DebugSink previous = SetDebugSink([&debug](std::string_view text) { debug += text; });
+    ClickKey(defaultPage, 7, ClearKey());
+    SetDebugSink(previous);
+    EXPECT_NE(debug.find("Key löschen\n"), std::string::npos);
+    EXPECT_EQ(config.layers[Default][77], 0xFFFF);
+    EXPECT_EQ(config.layers[Fn1][77], 0xFFFF);
+    EXPECT_EQ(defaultPage.keys[7].button->text(), "");
+    EXPECT_EQ(fn1Button->text(), "");
+    EXPECT_TRUE(fn1Button->isEnabled());
+}
+
+TEST_F(KeyLayerPagesTest, StickyFn2WithModifierIsMirroredWhole) {
+    ClickKey(defaultPage, 0, Assign(0xE2FA));
+    EXPECT_EQ(config.layers[Default][108], 0xE2FA);
+    EXPECT_EQ(config.layers[Fn2][108], 0xE2FA);
+    EXPECT_EQ(fn2Page.keys[0].button->text(), "L-ALT\nSticky FN2");
+    EXPECT_FALSE(FindControl(&fn2Page, 1001)->isEnabled());
+    EXPECT_EQ(config.layers[Fn1][108], 0xFFFF);
+    EXPECT_TRUE(FindControl(&fn1Page, 1001)->isEnabled());
+}
+
+TEST_F(KeyLayerPagesTest, ChangingADefaultKeyKeepsTheFnLayersConsistent) {
+    struct Case {
+        const char* what;
+        KeyAssignmentCode first, second;
+        KeyAssignmentCode fn1Cell, fn2Cell; // what the FN layers hold afterwards at the key
+    };
+    // The FN layers start with 0x0005 at the key, so that "left alone" can be told from "cleared".
+    constexpr KeyAssignmentCode Own = 0x0005;
+    const Case cases[] = {
+        {"plain key to another", 0x0004, 0x0006, Own, Own},
+        {"plain key cleared", 0x0004, 0xFFFF, Own, Own},
+        {"empty key cleared", 0xFFFF, 0xFFFF, Own, Own},
+        {"FN1 to a plain key", 0x00FF, 0x0004, 0xFFFF, Own},
+        {"FN1 to a macro", 0x00FF, 0x0203, 0xFFFF, Own},
+        {"FN1 to FN2", 0x00FF, 0x00FE, 0xFFFF, 0x00FE},
+        {"FN1 to Sticky FN1", 0x00FF, 0x00FB, 0x00FB, Own},
+        {"Locking FN2 to Shift+FN2", 0x00FC, 0xE1FE, Own, 0xE1FE},
+        {"Locking FN2 to a mouse function", 0x00FC, 0x0310, Own, 0xFFFF},
+        {"Locking FN2 cleared", 0x00FC, 0xFFFF, Own, 0xFFFF},
+    };
+    constexpr int Key = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        config.ResetLayers();
+        config.layers[Fn1][CellIndex(14, 4)] = Own;
+        config.layers[Fn2][CellIndex(14, 4)] = Own;
+        for (KeyLayerPage* page : Pages()) {
+            page->ReloadKeys();
+            page->keys[Key].button->setEnabled(true);
+        }
+        if (c.first != 0xFFFF) {
+            ClickKey(defaultPage, Key, Assign(c.first));
+        }
+        ClickKey(defaultPage, Key, Assign(c.second));
+        EXPECT_EQ(CellOf(Default, Key), c.second);
+        EXPECT_EQ(CellOf(Fn1, Key), c.fn1Cell);
+        EXPECT_EQ(CellOf(Fn2, Key), c.fn2Cell);
+        const struct {
+            FnLayerPage* page;
+            KeyAssignmentCode cell;
+        } fnPages[] = {{&fn1Page, c.fn1Cell}, {&fn2Page, c.fn2Cell}};
+        for (const auto& [page, cell] : fnPages) {
+            const KeyButtonRecord& key = page->keys[Key];
+            EXPECT_EQ(key.code, cell);
+            EXPECT_EQ(key.button->text(), QString::fromStdString(FormatKeyCaption(cell)));
+            EXPECT_EQ(key.button->isEnabled(), !page->IsOwnFnFunction(c.second) || c.second == 0xFFFF);
+        }
+    }
+}
+
+TEST_F(KeyLayerPagesTest, CancelChangesNothingAndFnPagesEditOnlyTheirLayer) {
+    ClickKey(defaultPage, 7, Assign(0x00FF));
+    const auto before = config.layers;
+    ClickKey(defaultPage, 7, Cancel());
+    ClickKey(fn2Page, 3, Cancel());
+    EXPECT_EQ(config.layers, before);
+    EXPECT_EQ(defaultPage.keys[7].code, 0x00FF);
+
+    ClickKey(fn1Page, 3, Assign(0x00FE));
+    ClickKey(fn2Page, 29, Assign(0xE004));
+    EXPECT_EQ(config.layers[Fn1][CellIndex(12, 2)], 0x00FE);
+    EXPECT_EQ(config.layers[Fn2][CellIndex(3, 0)], 0xE004);
+    EXPECT_EQ(fn2Page.keys[29].button->text(), "L-CTRL\nA");
+    auto expected = before;
+    expected[Fn1][CellIndex(12, 2)] = 0x00FE;
+    expected[Fn2][CellIndex(3, 0)] = 0xE004;
+    EXPECT_EQ(config.layers, expected);
+    EXPECT_TRUE(FindControl(&fn2Page, 1004)->isEnabled());
+}
+
+TEST_F(KeyLayerPagesTest, KeyPressedInTheDialogIsAssigned) {
+    ClickKey(defaultPage, 20, [](CDialogKeySelect& dialog) {
+        testing::PressAndRelease(&dialog, Qt::Key_Enter, 96);
+        EXPECT_EQ(dialog.keyList->currentText(), "Keypad ENTER");
+        dialog.okButton->click();
+    });
+    EXPECT_EQ(CellOf(Default, 20), 0x0058);
+    EXPECT_EQ(defaultPage.keys[20].button->text(), "Num-Enter");
+}
+
+TEST_F(KeyLayerPagesTest, FnLocksFollowLayerDefaultAfterAReload) {
+    ClickKey(defaultPage, 7, Assign(0x00FF));
+    ClickKey(defaultPage, 0, Assign(0x00FC));
+    config.ResetLayers();
+    config.layers[Default][CellIndex(13, 8)] = 0x00FB; // key 6, Sticky FN1
+    config.layers[Default][CellIndex(3, 0)] = 0xE5FE;  // key 29, Shift+FN2
+    config.layers[Default][CellIndex(2, 6)] = 0x0004;  // key 20, plain
+    for (KeyLayerPage* page : Pages()) {
+        page->ReloadKeys();
+    }
+    defaultPage.UpdateFnKeyStates();
+    for (int i = 0; i < KeyCount; ++i) {
+        EXPECT_EQ(fn1Page.keys[std::size_t(i)].button->isEnabled(), i != 6) << i;
+        EXPECT_EQ(fn2Page.keys[std::size_t(i)].button->isEnabled(), i != 29) << i;
+        EXPECT_TRUE(defaultPage.keys[std::size_t(i)].button->isEnabled()) << i;
+    }
+    // After New every key is free again.
+    config.ResetLayers();
+    for (KeyLayerPage* page : Pages()) {
+        page->SetDefaultKeys();
+    }
+    fn1Page.UpdateFnKeyStates();
+    fn2Page.UpdateFnKeyStates();
+    for (int i = 0; i < KeyCount; ++i) {
+        EXPECT_TRUE(fn1Page.keys[std::size_t(i)].button->isEnabled()) << i;
+        EXPECT_TRUE(fn2Page.keys[std::size_t(i)].button->isEnabled()) << i;
+    }
+}
+
+TEST_F(KeyLayerPagesTest, OnlyClicksOfKeyButtonsAreKeyCommands) {
+    EXPECT_FALSE(defaultPage.OnCommand(1031));
+    EXPECT_FALSE(defaultPage.OnCommand(1001, 1));
+    EXPECT_FALSE(defaultPage.OnCommand(1000));
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        opened = QApplication::activeModalWidget() != nullptr;
+        if (opened) {
+            QApplication::activeModalWidget()->close();
+        }
+    });
+    EXPECT_TRUE(defaultPage.OnCommand(1030));
+    EXPECT_TRUE(opened);
+}
+
+} // namespace
+} // namespace r27

@@ -1,0 +1,268 @@
+#include "KeyEvents.h"
+#include "QtPrinting.h"
+
+#include "app/Controls.h"
+#include "app/LanguageText.h"
+#include "model/DebugOutput.h"
+#include "model/KeyUsageTable.h"
+#include "pages/CDialogKeySelect.h"
+#include "pages/CDialogKeySelectMacro.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <string>
+
+namespace r27 {
+namespace {
+
+using testing::Choose;
+using testing::PressAndRelease;
+
+int KeyRow(std::uint16_t usage) {
+    return int(FindRowByUsage(KeyUsageTable, usage).value());
+}
+int MacroKeyRow(std::uint16_t usage) {
+    return int(FindRowByUsage(MacroKeyTable, usage).value());
+}
+
+TEST(CDialogKeySelectTest, ListsHoldTheVocabularyInTableOrder) {
+    CDialogKeySelect dialog;
+    ASSERT_EQ(dialog.keyList->count(), 288);
+    EXPECT_EQ(dialog.keyList->itemText(0), "None");
+    EXPECT_EQ(dialog.keyList->itemText(287), "Mouse Button 8");
+    EXPECT_EQ(dialog.keyList->itemText(KeyRow(0x1F)), "Keyboard 2 and @ - German: 2 and \"");
+    ASSERT_EQ(dialog.modifierList->count(), 9);
+    EXPECT_EQ(dialog.modifierList->itemText(0), "None");
+    EXPECT_EQ(dialog.modifierList->itemText(2), "L-Shift");
+    EXPECT_EQ(dialog.modifierList->itemText(8), "R-GUI");
+    ASSERT_EQ(dialog.macroList->count(), 177);
+    EXPECT_EQ(dialog.macroList->itemText(1), "Macro #0");
+    EXPECT_EQ(dialog.macroList->itemText(176), "Macro #175");
+    EXPECT_EQ(FindControl(&dialog, 1043), dialog.keyList);
+    EXPECT_EQ(FindControl(&dialog, 1042), dialog.modifierList);
+    EXPECT_EQ(FindControl(&dialog, 1004), dialog.macroList);
+
+    CDialogKeySelectMacro macroDialog;
+    ASSERT_EQ(macroDialog.keyList->count(), 216);
+    EXPECT_EQ(macroDialog.keyList->itemText(215), "Keyboard RighGUI (Windows/Command)");
+    EXPECT_EQ(macroDialog.keyList->itemText(MacroKeyRow(0x1F)), "Keyboard 2 and @ - German: 2 and \\");
+}
+
+TEST(CDialogKeySelectTest, PreSelectsFromTheCodeAndOkUnchangedGivesItBack) {
+    struct Case {
+        std::uint16_t code;
+        int macro, modifier, key;
+        std::uint16_t onOk;
+    };
+    const Case cases[] = {
+        {0xFFFF, 0, 0, 0, 0xFFFF},
+        {0xE1FF, 0, 2, KeyRow(0xFF), 0xE1FF},
+        {0xE0FF, 0, 1, KeyRow(0xFF), 0xE0FF},
+        {0x0205, 6, 0, 0, 0x0205},
+        {0x0100, 0, 0, KeyRow(0x100), 0x0100},
+        {0x030A, 0, 0, KeyRow(0x30A), 0x030A},
+        {0x0412, 0, 0, 0, 0xFFFF}, // LED and user-macro codes select nothing
+        {0x0507, 0, 0, 0, 0xFFFF},
+        {0x0000, 0, 0, 0, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        CDialogKeySelect dialog;
+        dialog.code = c.code;
+        dialog.show();
+        EXPECT_EQ(dialog.macroList->currentIndex(), c.macro) << std::hex << c.code;
+        EXPECT_EQ(dialog.modifierList->currentIndex(), c.modifier) << std::hex << c.code;
+        EXPECT_EQ(dialog.keyList->currentIndex(), c.key) << std::hex << c.code;
+        EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton);
+        dialog.okButton->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.code, c.onOk) << std::hex << c.code;
+    }
+}
+
+TEST(CDialogKeySelectTest, ChoosingInOneGroupResetsTheOther) {
+    CDialogKeySelect dialog;
+    dialog.code = 0x0205;
+    dialog.show();
+    Choose(dialog.keyList, KeyRow(0x04));
+    EXPECT_EQ(dialog.macroList->currentIndex(), 0);
+    EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton);
+    Choose(dialog.modifierList, 1);
+    dialog.okButton->click();
+    EXPECT_EQ(dialog.code, 0xE004);
+
+    CDialogKeySelect macro;
+    macro.code = 0xE1FF;
+    macro.show();
+    Choose(macro.macroList, 4);
+    EXPECT_EQ(macro.modifierList->currentIndex(), 0);
+    EXPECT_EQ(macro.keyList->currentIndex(), 0);
+    EXPECT_EQ(macro.focusWidget(), macro.cancelButton);
+    macro.okButton->click();
+    EXPECT_EQ(macro.code, 0x0203);
+}
+
+TEST(CDialogKeySelectTest, ClearEmptiesAllListsAndCancelKeepsTheInput) {
+    CDialogKeySelect dialog;
+    dialog.code = 0xE2FA;
+    dialog.show();
+    dialog.clearButton->click();
+    EXPECT_EQ(dialog.modifierList->currentIndex(), 0);
+    EXPECT_EQ(dialog.keyList->currentIndex(), 0);
+    EXPECT_EQ(dialog.macroList->currentIndex(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.okButton->click();
+    EXPECT_EQ(dialog.code, 0xFFFF);
+
+    CDialogKeySelect cancelled;
+    cancelled.code = 0x0004;
+    cancelled.show();
+    Choose(cancelled.macroList, 9);
+    cancelled.cancelButton->click();
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+    EXPECT_EQ(cancelled.code, 0x0004);
+}
+
+TEST(CDialogKeySelectTest, RefusedModifierWithMediaFunctionGivesTheEmptyCode) {
+    CDialogKeySelect dialog;
+    dialog.show();
+    std::string debug;
+    const DebugSink previous = SetDebugSink([&debug](std::string_view text) { debug += text; });
+    Choose(dialog.modifierList, 2);
+    Choose(dialog.keyList, KeyRow(0x100));
+    dialog.okButton->click();
+    SetDebugSink(previous);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.code, 0x0000);
+    EXPECT_EQ(debug, "Modifier und Sondertasten gleichzeitig nicht möglich\n");
+}
+
+TEST(CDialogKeySelectTest, TextsFollowTheMainWindowsLanguage) {
+    {
+        CDialogKeySelect dialog;
+        dialog.OnInitDialog();
+        EXPECT_EQ(dialog.windowTitle(), "Tastenzuweisung");
+        EXPECT_EQ(dialog.okButton->text(), "OK");
+        EXPECT_EQ(dialog.cancelButton->text(), "Schließen");
+        EXPECT_EQ(dialog.clearButton->text(), "Leeren");
+        EXPECT_EQ(ControlText(FindControl(&dialog, 1070)), "Oder");
+        EXPECT_EQ(ControlText(FindControl(&dialog, 1067)), "Taste");
+        EXPECT_EQ(ControlText(FindControl(&dialog, 1068)), "Modifier");
+        EXPECT_EQ(ControlText(FindControl(&dialog, 1069)), "Macro");
+    }
+
+    QTemporaryDir modules;
+    QFile english(modules.filePath("en-EN.lang"));
+    ASSERT_TRUE(english.open(QIODevice::WriteOnly));
+    english.write(
+        "1048\tKey assignment\n1028\tClose\n1047\tClear\n1070\tOr\n1067\tKey\n1044\tOK\n111\tAssign key\n");
+    english.close();
+    SetLanguageModuleDirectoryForTesting(modules.path());
+    QWidget mainFrame;
+    mainFrame.setProperty(LanguageTagProperty, EnglishTag);
+    CDialogKeySelect dialog(&mainFrame);
+    dialog.OnInitDialog();
+    CDialogKeySelectMacro macroDialog(&mainFrame);
+    macroDialog.OnInitDialog();
+    SetLanguageModuleDirectoryForTesting(QString());
+    EXPECT_EQ(dialog.windowTitle(), "Key assignment");
+    EXPECT_EQ(dialog.cancelButton->text(), "Close");
+    EXPECT_EQ(ControlText(FindControl(&dialog, 1070)), "Or");
+    EXPECT_EQ(macroDialog.windowTitle(), "Assign key");
+    EXPECT_EQ(macroDialog.cancelButton->text(), "Close");
+    EXPECT_EQ(ControlText(FindControl(&macroDialog, 1067)), "Key");
+}
+
+// Linux key codes used below.
+constexpr std::uint32_t EvdevTab = 15, EvdevEnter = 28, EvdevSpace = 57, EvdevEscape = 1, EvdevA = 30;
+constexpr std::uint32_t EvdevKeypadEnter = 96, EvdevLeftMeta = 125, EvdevF13 = 183, EvdevUnknown = 240;
+
+TEST(KeyCaptureTest, ReleasingAKeySelectsItsRowAndLeavesTheDialogOpen) {
+    struct Case {
+        Qt::Key key;
+        std::uint32_t evdev;
+        int row;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, EvdevEnter, KeyRow(0x28)},
+        {Qt::Key_Enter, EvdevKeypadEnter, KeyRow(0x58)},
+        {Qt::Key_Meta, EvdevLeftMeta, KeyRow(0xE3)},
+        {Qt::Key_Escape, EvdevEscape, KeyRow(0x29)},
+        {Qt::Key_Tab, EvdevTab, KeyRow(0x2B)},
+        {Qt::Key_Space, EvdevSpace, KeyRow(0x2C)},
+        {Qt::Key_F13, EvdevF13, 0},
+        {Qt::Key_unknown, EvdevUnknown, 0},
+    };
+    for (const Case& c : cases) {
+        CDialogKeySelect dialog;
+        dialog.code = 0x0004;
+        dialog.show();
+        PressAndRelease(&dialog, c.key, c.evdev);
+        EXPECT_EQ(dialog.keyList->currentIndex(), c.row) << c.evdev;
+        EXPECT_TRUE(dialog.isVisible()) << "key " << c.evdev << " acted on the dialog";
+        EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton) << c.evdev;
+    }
+}
+
+TEST(KeyCaptureTest, CaptureIsNoUserChoiceAndAutoRepeatIsNoCapture) {
+    CDialogKeySelect dialog;
+    dialog.code = 0x0202;
+    dialog.show();
+    PressAndRelease(&dialog, Qt::Key_A, EvdevA, /*autoRepeatRelease=*/true);
+    EXPECT_EQ(dialog.keyList->currentIndex(), 0);
+    PressAndRelease(&dialog, Qt::Key_A, EvdevA);
+    EXPECT_EQ(dialog.keyList->currentIndex(), KeyRow(0x04));
+    EXPECT_EQ(dialog.macroList->currentIndex(), 3);
+    dialog.okButton->click();
+    EXPECT_EQ(dialog.code, 0x0202);
+}
+
+TEST(KeyCaptureTest, MacroStepDialogCapturesFromItsOwnTable) {
+    CDialogKeySelectMacro dialog;
+    dialog.code = 0x04;
+    dialog.show();
+    EXPECT_EQ(dialog.keyList->currentIndex(), 0);
+    EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton);
+    EXPECT_EQ(dialog.windowTitle(), "Taste Zuweisen");
+    PressAndRelease(&dialog, Qt::Key_Meta, EvdevLeftMeta);
+    EXPECT_EQ(dialog.keyList->currentIndex(), MacroKeyRow(0xE3));
+    PressAndRelease(&dialog, Qt::Key_Return, EvdevEnter);
+    PressAndRelease(&dialog, Qt::Key_Meta, EvdevLeftMeta);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.okButton->click();
+    EXPECT_EQ(dialog.code, 0x00E3);
+
+    CDialogKeySelectMacro none;
+    none.show();
+    none.okButton->click();
+    EXPECT_EQ(none.code, 0xFFFF);
+}
+
+TEST(KeyCaptureTest, ModalRunAnsweredByKeyboardAndMouse) {
+    QWidget page;
+    CDialogKeySelect dialog(&page);
+    dialog.code = 0xFFFF;
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] {
+        auto* open = qobject_cast<CDialogKeySelect*>(QApplication::activeModalWidget());
+        ASSERT_NE(open, nullptr);
+        PressAndRelease(open, Qt::Key_Enter, EvdevKeypadEnter);
+        PressAndRelease(open, Qt::Key_Escape, EvdevEscape);
+        PressAndRelease(open, Qt::Key_Enter, EvdevKeypadEnter);
+        Choose(open->modifierList, 3);
+        answered = open->isVisible();
+        open->okButton->click();
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(dialog.code, 0xE258);
+}
+
+} // namespace
+} // namespace r27
