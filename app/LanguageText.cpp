@@ -69,7 +69,10 @@ QString& ModuleDirectoryOverride() {
 
 LanguageModule LanguageModule::Parse(const QByteArray& text) {
     LanguageModule module;
-    const QList<QByteArray> lines = text.split('\n');
+    // Editors on some desktops save UTF-8 with a byte order mark; it is no part of the first line's id.
+    constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
+    const QList<QByteArray> lines =
+        (text.startsWith(ByteOrderMark) ? text.sliced(ByteOrderMark.size()) : text).split('\n');
     for (QByteArrayView line : lines) {
         if (line.endsWith('\r')) {
             line.chop(1);

@@ -80,6 +80,13 @@ TEST_F(LanguageModules, MalformedLinesAreSkipped) {
     EXPECT_EQ(LoadLangString(1028, EnglishTag), QStringLiteral("???"));
 }
 
+TEST_F(LanguageModules, ModuleSavedWithAByteOrderMarkKeepsItsFirstLine) {
+    WriteModule("de-DE.lang", "\xEF\xBB\xBF"
+                              "107\tDatei!\n108\tSprache!\n");
+    EXPECT_EQ(LoadLangString(107, GermanTag), QStringLiteral("Datei!"));
+    EXPECT_EQ(LoadLangString(108, GermanTag), QStringLiteral("Sprache!"));
+}
+
 TEST_F(LanguageModules, SetLangItemTextRelabelsTheControlOfThatId) {
     WriteModule("en-EN.lang", "1047\tClear\n");
     QWidget window;
