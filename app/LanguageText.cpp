@@ -97,8 +97,9 @@ LanguageModule LanguageModule::Parse(const QByteArray& text) {
 bool LanguageModule::Load(const QString& path, LanguageModule& module) {
     // A language module is a few kilobytes; anything far larger is not one.
     constexpr qint64 MaxModuleSize = 1 << 20;
+    // Only a regular file is a module: opening a pipe would wait for a writer on every lookup.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxModuleSize) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > MaxModuleSize) {
         return false;
     }
     module = Parse(file.read(MaxModuleSize));

@@ -20,7 +20,7 @@ inline const QString EnglishTag = QStringLiteral("en-EN");
 class LanguageModule {
 public:
     static LanguageModule Parse(const QByteArray& text);
-    // Reads a module file; false when the file cannot be read.
+    // Reads a module file; false when it is no regular file or cannot be read.
     static bool Load(const QString& path, LanguageModule& module);
 
     const QString* Find(std::uint16_t id) const;

@@ -3,6 +3,7 @@
 #include "model/DebugOutput.h"
 #include "ui/QtPrinting.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <sys/stat.h>
 
 namespace r27 {
 namespace {
@@ -85,6 +88,14 @@ TEST_F(LanguageModules, ModuleSavedWithAByteOrderMarkKeepsItsFirstLine) {
                               "107\tDatei!\n108\tSprache!\n");
     EXPECT_EQ(LoadLangString(107, GermanTag), QStringLiteral("Datei!"));
     EXPECT_EQ(LoadLangString(108, GermanTag), QStringLiteral("Sprache!"));
+}
+
+TEST_F(LanguageModules, ModulePathThatIsNoRegularFileGivesTheBuiltInTexts) {
+    // A pipe would block the editor on its first lookup; a directory cannot be read at all.
+    ASSERT_EQ(::mkfifo(dir_.filePath("en-EN.lang").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("de-DE.lang"));
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Leeren"));
+    EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("Leeren"));
 }
 
 TEST_F(LanguageModules, SetLangItemTextRelabelsTheControlOfThatId) {
