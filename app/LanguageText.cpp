@@ -47,7 +47,14 @@ QString Unescape(QByteArrayView raw) {
     return QString::fromUtf8(out);
 }
 
-const LanguageModule& BuiltInTable() {
+QString& ModuleDirectoryOverride() {
+    static QString directory;
+    return directory;
+}
+
+} // namespace
+
+const LanguageModule& BuiltInLanguageTable() {
     static const LanguageModule table = [] {
         InitBuiltInLanguageResources();
         QFile file(QStringLiteral(":/lang/de-DE.builtin.lang"));
@@ -59,13 +66,6 @@ const LanguageModule& BuiltInTable() {
     }();
     return table;
 }
-
-QString& ModuleDirectoryOverride() {
-    static QString directory;
-    return directory;
-}
-
-} // namespace
 
 LanguageModule LanguageModule::Parse(const QByteArray& text) {
     LanguageModule module;
@@ -111,6 +111,15 @@ const QString* LanguageModule::Find(std::uint16_t id) const {
     return it == strings_.end() ? nullptr : &it->second;
 }
 
+std::vector<std::uint16_t> LanguageModule::Ids() const {
+    std::vector<std::uint16_t> ids;
+    ids.reserve(strings_.size());
+    for (const auto& entry : strings_) {
+        ids.push_back(entry.first);
+    }
+    return ids;
+}
+
 QString GetExeDirectory() {
     if (QCoreApplication::instance() != nullptr) {
         return QCoreApplication::applicationDirPath();
@@ -136,7 +145,7 @@ QString LanguageModulePath(const QString& tag) {
 }
 
 QString LoadLangString(std::uint16_t id, const QString& tag) {
-    const LanguageModule* table = &BuiltInTable();
+    const LanguageModule* table = &BuiltInLanguageTable();
     LanguageModule module;
     if (!tag.isEmpty()) {
         const QString path = LanguageModulePath(tag);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <vector>
 
 class QWidget;
 
@@ -25,10 +26,15 @@ public:
 
     const QString* Find(std::uint16_t id) const;
     std::size_t size() const { return strings_.size(); }
+    // The ids of all strings, in ascending order.
+    std::vector<std::uint16_t> Ids() const;
 
 private:
     std::map<std::uint16_t, QString> strings_;
 };
+
+// The executable's own German texts.
+const LanguageModule& BuiltInLanguageTable();
 
 // The text of string `id` in the language of `tag`. The module of a non-empty tag is read for every
 // lookup, so a module replaced while the editor runs takes effect at once. Without a module file the

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -108,6 +109,20 @@ TEST_F(LanguageModules, SetLangItemTextRelabelsTheControlOfThatId) {
     SetLangItemText(&window, 1047, GermanTag);
     EXPECT_EQ(button->text(), QStringLiteral("Leeren"));
     SetLangItemText(&window, 1044, GermanTag); // no such control: nothing happens
+}
+
+TEST(ShippedEnglishModule, HasATextForEveryBuiltInIdAndNoOther) {
+    LanguageModule english;
+    ASSERT_TRUE(LanguageModule::Load(GetExeDirectory() + QStringLiteral("/en-EN.lang"), english));
+    const LanguageModule& german = BuiltInLanguageTable();
+    ASSERT_GT(german.size(), 0u);
+    for (const std::uint16_t id : german.Ids()) {
+        const QString* text = english.Find(id);
+        EXPECT_TRUE(text != nullptr && !text->trimmed().isEmpty()) << "no English text for " << id;
+    }
+    for (const std::uint16_t id : english.Ids()) {
+        EXPECT_NE(german.Find(id), nullptr) << "English text for " << id << ", which has no German one";
+    }
 }
 
 TEST(LanguageTag, ComesFromTheEnclosingMainFrameOrIsGerman) {
