@@ -63,6 +63,11 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
         toolBar->addAction(action);
         toolBar->widgetForAction(action)->installEventFilter(this);
     }
+    // The toolbar may be docked on any side, float or be hidden; the frame follows so that it always fits
+    // the view and the toolbar exactly. The dock layout settles before the frame is measured again.
+    connect(toolBar, &QToolBar::orientationChanged, this, &CMainFrame::FitToView, Qt::QueuedConnection);
+    connect(toolBar, &QToolBar::topLevelChanged, this, &CMainFrame::FitToView, Qt::QueuedConnection);
+    connect(toolBar, &QToolBar::visibilityChanged, this, &CMainFrame::FitToView, Qt::QueuedConnection);
 
     statusStrip = statusBar();
     statusStrip->setSizeGripEnabled(false);
@@ -112,7 +117,8 @@ void CMainFrame::UpdateCommandStates() {
 }
 
 void CMainFrame::FitToView() {
-    adjustSize();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setFixedSize(sizeHint());
 }
 

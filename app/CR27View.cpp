@@ -202,16 +202,17 @@ void CR27View::OnDeviceInfo() {
 }
 
 void CR27View::OnLanguageGerman() {
-    SetLanguage(GermanTag);
-    if (auto* frame = qobject_cast<CMainFrame*>(window())) {
-        frame->SetLanguage(GermanTag);
-    }
+    SwitchLanguage(GermanTag);
 }
 
 void CR27View::OnLanguageEnglish() {
-    SetLanguage(EnglishTag);
+    SwitchLanguage(EnglishTag);
+}
+
+void CR27View::SwitchLanguage(const QString& tag) {
+    SetLanguage(tag);
     if (auto* frame = qobject_cast<CMainFrame*>(window())) {
-        frame->SetLanguage(EnglishTag);
+        frame->SetLanguage(tag);
     }
 }
 

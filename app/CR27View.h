@@ -65,6 +65,8 @@ public:
     CFormViewMacro* macroPage = nullptr;
 
 private:
+    // The language commands: the view relabels, and the main frame once more after it.
+    void SwitchLanguage(const QString& tag);
     // A message box owned by the view, its text and caption in the view's language.
     QMessageBox::StandardButton Message(int textId, int captionId, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);

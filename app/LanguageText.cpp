@@ -47,7 +47,14 @@ QString Unescape(QByteArrayView raw) {
     return QString::fromUtf8(out);
 }
 
-const LanguageModule& BuiltInTable() {
+QString& ModuleDirectoryOverride() {
+    static QString directory;
+    return directory;
+}
+
+} // namespace
+
+const LanguageModule& BuiltInLanguageTable() {
     static const LanguageModule table = [] {
         InitBuiltInLanguageResources();
         QFile file(QStringLiteral(":/lang/de-DE.builtin.lang"));
@@ -60,16 +67,12 @@ const LanguageModule& BuiltInTable() {
     return table;
 }
 
-QString& ModuleDirectoryOverride() {
-    static QString directory;
-    return directory;
-}
-
-} // namespace
-
 LanguageModule LanguageModule::Parse(const QByteArray& text) {
     LanguageModule module;
-    const QList<QByteArray> lines = text.split('\n');
+    // Editors on some desktops save UTF-8 with a byte order mark; it is no part of the first line's id.
+    constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
+    const QList<QByteArray> lines =
+        (text.startsWith(ByteOrderMark) ? text.sliced(ByteOrderMark.size()) : text).split('\n');
     for (QByteArrayView line : lines) {
         if (line.endsWith('\r')) {
             line.chop(1);
@@ -94,8 +97,9 @@ LanguageModule LanguageModule::Parse(const QByteArray& text) {
 bool LanguageModule::Load(const QString& path, LanguageModule& module) {
     // A language module is a few kilobytes; anything far larger is not one.
     constexpr qint64 MaxModuleSize = 1 << 20;
+    // Only a regular file is a module: opening a pipe would wait for a writer on every lookup.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxModuleSize) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > MaxModuleSize) {
         return false;
     }
     module = Parse(file.read(MaxModuleSize));
@@ -105,6 +109,15 @@ bool LanguageModule::Load(const QString& path, LanguageModule& module) {
 const QString* LanguageModule::Find(std::uint16_t id) const {
     const auto it = strings_.find(id);
     return it == strings_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::uint16_t> LanguageModule::Ids() const {
+    std::vector<std::uint16_t> ids;
+    ids.reserve(strings_.size());
+    for (const auto& entry : strings_) {
+        ids.push_back(entry.first);
+    }
+    return ids;
 }
 
 QString GetExeDirectory() {
@@ -132,7 +145,7 @@ QString LanguageModulePath(const QString& tag) {
 }
 
 QString LoadLangString(std::uint16_t id, const QString& tag) {
-    const LanguageModule* table = &BuiltInTable();
+    const LanguageModule* table = &BuiltInLanguageTable();
     LanguageModule module;
     if (!tag.isEmpty()) {
         const QString path = LanguageModulePath(tag);

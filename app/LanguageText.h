@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <vector>
 
 class QWidget;
 
@@ -20,15 +21,20 @@ inline const QString EnglishTag = QStringLiteral("en-EN");
 class LanguageModule {
 public:
     static LanguageModule Parse(const QByteArray& text);
-    // Reads a module file; false when the file cannot be read.
+    // Reads a module file; false when it is no regular file or cannot be read.
     static bool Load(const QString& path, LanguageModule& module);
 
     const QString* Find(std::uint16_t id) const;
     std::size_t size() const { return strings_.size(); }
+    // The ids of all strings, in ascending order.
+    std::vector<std::uint16_t> Ids() const;
 
 private:
     std::map<std::uint16_t, QString> strings_;
 };
+
+// The executable's own German texts.
+const LanguageModule& BuiltInLanguageTable();
 
 // The text of string `id` in the language of `tag`. The module of a non-empty tag is read for every
 // lookup, so a module replaced while the editor runs takes effect at once. Without a module file the

@@ -236,6 +236,30 @@ TEST_F(DeviceCommands, DeviceInformationWithoutAKeypadOpensNoDialog) {
     EXPECT_EQ(messages[0].text, NoKeypad.text);
 }
 
+TEST_F(DeviceCommands, DeviceInformationDialogWithoutAKeypadTellsSoAndOpensEmpty) {
+    Absent(keypad());
+    CDialogDeviceInfo dialog(frame().View());
+    dialog.device = &frame().View()->Device();
+    int rows = -1;
+    std::size_t messagesBeforeShown = 0;
+    ModalWatcher watcher([&](QWidget* modal) {
+        ASSERT_EQ(modal, &dialog);
+        messagesBeforeShown = messages.size();
+        rows = dialog.List()->count();
+        QTest::mouseClick(FindControlAs<QPushButton>(&dialog, control::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    ASSERT_TRUE(watcher.seen);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(messagesBeforeShown, 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, NoKeypad.caption);
+    EXPECT_EQ(messages[0].text, NoKeypad.text);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Information);
+    EXPECT_EQ(messages[0].owner, &dialog);
+    EXPECT_EQ(keypad().OpenHandleCount(), 0u);
+}
+
 TEST_F(DeviceCommands, EveryCommandIsEnabledAndReachesTheView) {
     for (int id = command::New; id <= command::DeviceInfo; ++id) {
         EXPECT_TRUE(frame().CommandAction(id)->isEnabled()) << id;

@@ -3,6 +3,7 @@
 #include "model/DebugOutput.h"
 #include "ui/QtPrinting.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace r27 {
 namespace {
@@ -80,6 +84,21 @@ TEST_F(LanguageModules, MalformedLinesAreSkipped) {
     EXPECT_EQ(LoadLangString(1028, EnglishTag), QStringLiteral("???"));
 }
 
+TEST_F(LanguageModules, ModuleSavedWithAByteOrderMarkKeepsItsFirstLine) {
+    WriteModule("de-DE.lang", "\xEF\xBB\xBF"
+                              "107\tDatei!\n108\tSprache!\n");
+    EXPECT_EQ(LoadLangString(107, GermanTag), QStringLiteral("Datei!"));
+    EXPECT_EQ(LoadLangString(108, GermanTag), QStringLiteral("Sprache!"));
+}
+
+TEST_F(LanguageModules, ModulePathThatIsNoRegularFileGivesTheBuiltInTexts) {
+    // A pipe would block the editor on its first lookup; a directory cannot be read at all.
+    ASSERT_EQ(::mkfifo(dir_.filePath("en-EN.lang").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("de-DE.lang"));
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Leeren"));
+    EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("Leeren"));
+}
+
 TEST_F(LanguageModules, SetLangItemTextRelabelsTheControlOfThatId) {
     WriteModule("en-EN.lang", "1047\tClear\n");
     QWidget window;
@@ -90,6 +109,20 @@ TEST_F(LanguageModules, SetLangItemTextRelabelsTheControlOfThatId) {
     SetLangItemText(&window, 1047, GermanTag);
     EXPECT_EQ(button->text(), QStringLiteral("Leeren"));
     SetLangItemText(&window, 1044, GermanTag); // no such control: nothing happens
+}
+
+TEST(ShippedEnglishModule, HasATextForEveryBuiltInIdAndNoOther) {
+    LanguageModule english;
+    ASSERT_TRUE(LanguageModule::Load(GetExeDirectory() + QStringLiteral("/en-EN.lang"), english));
+    const LanguageModule& german = BuiltInLanguageTable();
+    ASSERT_GT(german.size(), 0u);
+    for (const std::uint16_t id : german.Ids()) {
+        const QString* text = english.Find(id);
+        EXPECT_TRUE(text != nullptr && !text->trimmed().isEmpty()) << "no English text for " << id;
+    }
+    for (const std::uint16_t id : english.Ids()) {
+        EXPECT_NE(german.Find(id), nullptr) << "English text for " << id << ", which has no German one";
+    }
 }
 
 TEST(LanguageTag, ComesFromTheEnclosingMainFrameOrIsGerman) {

@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -106,6 +108,34 @@ TEST_F(MainFrame, ToolbarHoldsTheSevenCommandsInOrderWithVisibleIcons) {
     for (QAction* action : frame().findChildren<QAction*>()) {
         EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
     }
+}
+
+TEST_F(MainFrame, StaysFittedToTheViewWhereverTheToolbarGoes) {
+    QToolBar* bar = frame().ToolBar();
+    CR27View* view = frame().View();
+    const auto expectFitted = [&](const char* arrangement) {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const bool docked = bar->isVisible() && !bar->isFloating();
+        const bool beside = docked && bar->orientation() == Qt::Vertical;
+        const bool above = docked && bar->orientation() == Qt::Horizontal;
+        EXPECT_EQ(frame().width(), view->width() + (beside ? bar->width() : 0)) << arrangement;
+        EXPECT_EQ(frame().height(), frame().menuBar()->height() + view->height() +
+                                        frame().statusBar()->height() + (above ? bar->height() : 0))
+            << arrangement;
+        EXPECT_TRUE(frame().rect().contains(view->geometry())) << arrangement;
+        EXPECT_EQ(frame().minimumSize(), frame().maximumSize()) << arrangement;
+    };
+    expectFitted("at the top");
+    frame().addToolBar(Qt::LeftToolBarArea, bar);
+    expectFitted("on the left");
+    frame().addToolBar(Qt::BottomToolBarArea, bar);
+    expectFitted("at the bottom");
+    bar->hide();
+    expectFitted("hidden");
+    bar->show();
+    frame().addToolBar(Qt::TopToolBarArea, bar);
+    expectFitted("back at the top");
 }
 
 TEST_F(MainFrame, EnglishRelabelsMenusTabsAndPagesButNotTheTitleOrVersion) {
