@@ -34,6 +34,7 @@ void KeyCaptureDialog::hideEvent(QHideEvent* event) {
         qApp->removeEventFilter(this);
         filtering_ = false;
     }
+    pressed_.clear();
     QDialog::hideEvent(event);
 }
 
@@ -53,13 +54,14 @@ bool KeyCaptureDialog::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::KeyPress:
         if (IsOwnWidget(watched)) {
+            pressed_.insert(static_cast<const QKeyEvent*>(event)->nativeScanCode());
             return true;
         }
         break;
     case QEvent::KeyRelease:
         if (IsOwnWidget(watched)) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            if (!key->isAutoRepeat()) {
+            if (!key->isAutoRepeat() && pressed_.erase(key->nativeScanCode()) != 0) {
                 CaptureKey(WindowsScanCodeFromNative(key->nativeScanCode()));
             }
             return true;
