@@ -20,6 +20,10 @@ KeyCaptureDialog::~KeyCaptureDialog() {
 }
 
 void KeyCaptureDialog::showEvent(QShowEvent* event) {
+    if (!initialised_) {
+        initialised_ = true;
+        OnInitDialog();
+    }
     // The application-wide filter sees a key event before the focused control does, whichever control
     // that is.
     if (!filtering_) {

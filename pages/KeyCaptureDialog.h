@@ -23,6 +23,10 @@ public:
     explicit KeyCaptureDialog(QWidget* parent);
     ~KeyCaptureDialog() override;
 
+    // Fills in what depends on the caller's input and the window's language; runs when the dialog is first
+    // shown, and a test may call it directly instead.
+    virtual void OnInitDialog() = 0;
+
 protected:
     virtual void CaptureKey(std::uint16_t scanCode) = 0;
 
@@ -33,6 +37,7 @@ protected:
 private:
     bool IsOwnWidget(const QObject* object) const;
     bool filtering_ = false;
+    bool initialised_ = false;
     // Native scan codes of the keys pressed in this dialog and not yet released.
     std::set<quint32> pressed_;
 };
