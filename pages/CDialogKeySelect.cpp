@@ -50,25 +50,14 @@ CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     connect(macroList, &QComboBox::activated, this, &CDialogKeySelect::OnMacroChosen);
 }
 
-void CDialogKeySelect::showEvent(QShowEvent* event) {
-    if (!initialised_) {
-        OnInitDialog();
-    }
-    KeyCaptureDialog::showEvent(event);
-}
-
 void CDialogKeySelect::OnInitDialog() {
-    initialised_ = true;
     const KeyChoices choices = ChoicesFromCode(code);
     keyList->setCurrentIndex(choices.key);
     modifierList->setCurrentIndex(choices.modifier);
     macroList->setCurrentIndex(choices.macro);
 
-    const QString tag = LanguageTagFor(this);
-    for (const int id : {OkButtonId, CancelButtonId, ClearButtonId, OrLabelId, KeyLabelId}) {
-        SetLangItemText(this, id, tag);
-    }
-    setWindowTitle(LoadLangString(TitleStringId, tag));
+    ApplyLanguageToWindow(this, {OkButtonId, CancelButtonId, ClearButtonId, OrLabelId, KeyLabelId},
+                          TitleStringId);
     cancelButton->setFocus();
 }
 

@@ -32,9 +32,8 @@ public:
 
     explicit CDialogKeySelect(QWidget* parent = nullptr);
 
-    // Pre-selects the lists from `code`, localises the texts and puts the focus on the cancel button. Runs
-    // when the dialog is first shown; a test may call it directly.
-    void OnInitDialog();
+    // Pre-selects the lists from `code`, localises the texts and puts the focus on the cancel button.
+    void OnInitDialog() override;
 
     KeyAssignmentCode code = NoAssignment;
 
@@ -47,15 +46,12 @@ public:
 
 protected:
     void CaptureKey(std::uint16_t scanCode) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void OnOk();
     void OnKeyOrModifierChosen();
     void OnMacroChosen();
     void OnClear();
-
-    bool initialised_ = false;
 };
 
 } // namespace r27

@@ -28,21 +28,9 @@ CDialogKeySelectMacro::CDialogKeySelectMacro(QWidget* parent) : KeyCaptureDialog
     connect(keyList, &QComboBox::activated, this, [this] { cancelButton->setFocus(); });
 }
 
-void CDialogKeySelectMacro::showEvent(QShowEvent* event) {
-    if (!initialised_) {
-        OnInitDialog();
-    }
-    KeyCaptureDialog::showEvent(event);
-}
-
 void CDialogKeySelectMacro::OnInitDialog() {
-    initialised_ = true;
     keyList->setCurrentIndex(int(NoneRow));
-    const QString tag = LanguageTagFor(this);
-    for (const int id : {OkButtonId, CancelButtonId, KeyLabelId}) {
-        SetLangItemText(this, id, tag);
-    }
-    setWindowTitle(LoadLangString(TitleStringId, tag));
+    ApplyLanguageToWindow(this, {OkButtonId, CancelButtonId, KeyLabelId}, TitleStringId);
     cancelButton->setFocus();
 }
 

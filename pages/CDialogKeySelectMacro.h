@@ -25,9 +25,8 @@ public:
 
     explicit CDialogKeySelectMacro(QWidget* parent = nullptr);
 
-    // Selects "None", localises the texts and puts the focus on the cancel button. Runs when the dialog
-    // is first shown; a test may call it directly.
-    void OnInitDialog();
+    // Selects "None", localises the texts and puts the focus on the cancel button.
+    void OnInitDialog() override;
 
     KeyAssignmentCode code = NoAssignment;
 
@@ -37,12 +36,9 @@ public:
 
 protected:
     void CaptureKey(std::uint16_t scanCode) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void OnOk();
-
-    bool initialised_ = false;
 };
 
 } // namespace r27

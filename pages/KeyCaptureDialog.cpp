@@ -20,6 +20,10 @@ KeyCaptureDialog::~KeyCaptureDialog() {
 }
 
 void KeyCaptureDialog::showEvent(QShowEvent* event) {
+    if (!initialised_) {
+        initialised_ = true;
+        OnInitDialog();
+    }
     // The application-wide filter sees a key event before the focused control does, whichever control
     // that is.
     if (!filtering_) {
@@ -34,6 +38,7 @@ void KeyCaptureDialog::hideEvent(QHideEvent* event) {
         qApp->removeEventFilter(this);
         filtering_ = false;
     }
+    pressed_.clear();
     QDialog::hideEvent(event);
 }
 
@@ -53,13 +58,14 @@ bool KeyCaptureDialog::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::KeyPress:
         if (IsOwnWidget(watched)) {
+            pressed_.insert(static_cast<const QKeyEvent*>(event)->nativeScanCode());
             return true;
         }
         break;
     case QEvent::KeyRelease:
         if (IsOwnWidget(watched)) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            if (!key->isAutoRepeat()) {
+            if (!key->isAutoRepeat() && pressed_.erase(key->nativeScanCode()) != 0) {
                 CaptureKey(WindowsScanCodeFromNative(key->nativeScanCode()));
             }
             return true;

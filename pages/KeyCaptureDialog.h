@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <set>
 
 class QKeyEvent;
 
@@ -12,13 +13,19 @@ namespace r27 {
 // list instead of operating the dialog. Releasing a key hands its scan code (Windows form) to CaptureKey;
 // an auto-repeated release does not. No key press or release reaches the dialog's own controls, so Enter
 // does not press OK, Escape does not cancel, Tab does not move the focus, and Space does not press the
-// focused button: every key is a key to choose. An open drop-down list keeps its own keys.
+// focused button: every key is a key to choose. An open drop-down list keeps its own keys, and the release
+// of a key pressed there (Return or Escape that closes the list) is no capture, so that it cannot replace
+// the entry just chosen.
 class KeyCaptureDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit KeyCaptureDialog(QWidget* parent);
     ~KeyCaptureDialog() override;
+
+    // Fills in what depends on the caller's input and the window's language; runs when the dialog is first
+    // shown, and a test may call it directly instead.
+    virtual void OnInitDialog() = 0;
 
 protected:
     virtual void CaptureKey(std::uint16_t scanCode) = 0;
@@ -30,6 +37,9 @@ protected:
 private:
     bool IsOwnWidget(const QObject* object) const;
     bool filtering_ = false;
+    bool initialised_ = false;
+    // Native scan codes of the keys pressed in this dialog and not yet released.
+    std::set<quint32> pressed_;
 };
 
 } // namespace r27

@@ -20,17 +20,27 @@ inline std::uint32_t NativeScanCodeFor(std::uint32_t evdev) {
 #endif
 }
 
-// Sends what the platform sends for one key press and release to the focused control of `window`.
-inline void PressAndRelease(QWidget* window, Qt::Key key, std::uint32_t evdev,
-                            bool autoRepeatRelease = false) {
-    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+// Sends what the platform sends when a key goes down, to `target`.
+inline void Press(QWidget* target, Qt::Key key, std::uint32_t evdev) {
     const std::uint32_t native = NativeScanCodeFor(evdev);
     QKeyEvent shortcut(QEvent::ShortcutOverride, key, Qt::NoModifier, native, 0, 0);
     QApplication::sendEvent(target, &shortcut);
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, native, 0, 0);
     QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, native, 0, 0, QString(), autoRepeatRelease);
+}
+
+// Sends what the platform sends when a key comes up, to the focused control of `window`.
+inline void Release(QWidget* window, Qt::Key key, std::uint32_t evdev, bool autoRepeat = false) {
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, NativeScanCodeFor(evdev), 0, 0, QString(),
+                      autoRepeat);
     QApplication::sendEvent(window->focusWidget() != nullptr ? window->focusWidget() : window, &release);
+}
+
+// Sends what the platform sends for one key press and release to the focused control of `window`.
+inline void PressAndRelease(QWidget* window, Qt::Key key, std::uint32_t evdev,
+                            bool autoRepeatRelease = false) {
+    Press(window->focusWidget() != nullptr ? window->focusWidget() : window, key, evdev);
+    Release(window, key, evdev, autoRepeatRelease);
 }
 
 // What a combo box does when the user picks an entry from its list.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <string>
+#include <utility>
 
 namespace r27 {
 namespace {
@@ -221,6 +223,25 @@ TEST(KeyCaptureTest, CaptureIsNoUserChoiceAndAutoRepeatIsNoCapture) {
     EXPECT_EQ(dialog.macroList->currentIndex(), 3);
     dialog.okButton->click();
     EXPECT_EQ(dialog.code, 0x0202);
+}
+
+TEST(KeyCaptureTest, KeyThatClosesAnOpenListIsNoCapture) {
+    // The user opens the key list, picks an entry with the arrow keys and confirms it (or leaves the list)
+    // with Return or Escape; that key's release then reaches the dialog.
+    for (const auto& [key, evdev] :
+         {std::pair{Qt::Key_Return, EvdevEnter}, std::pair{Qt::Key_Escape, EvdevEscape}}) {
+        CDialogKeySelect dialog;
+        dialog.code = 0x0004;
+        dialog.show();
+        dialog.keyList->showPopup();
+        testing::Press(dialog.keyList->view(), key, evdev);
+        dialog.keyList->hidePopup();
+        testing::Release(&dialog, key, evdev);
+        EXPECT_EQ(dialog.keyList->currentIndex(), KeyRow(0x04)) << evdev;
+        PressAndRelease(&dialog, Qt::Key_A, EvdevA);
+        PressAndRelease(&dialog, key, evdev);
+        EXPECT_EQ(dialog.keyList->currentIndex(), KeyRow(evdev == EvdevEnter ? 0x28 : 0x29)) << evdev;
+    }
 }
 
 TEST(KeyCaptureTest, MacroStepDialogCapturesFromItsOwnTable) {
