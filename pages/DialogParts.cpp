@@ -20,6 +20,9 @@ QComboBox* MakeDropDownList(QWidget* dialog, int id, int x, int y, int width) {
     auto* list = new QComboBox(dialog);
     list->setEditable(false);
     list->setMaxVisibleItems(VisibleListEntries);
+    // Some styles open the popup over the whole screen height and ignore the number of visible entries;
+    // a list of 288 keys is easier to scroll in a popup of its own size.
+    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     SetControlId(list, id);
     PlaceInDialogUnits(list, x, y, width, ListHeight);
     return list;
