@@ -2,19 +2,19 @@
 
 #include "app/CMainFrame.h"
 #include "app/CTabViews.h"
-#include "app/Controls.h"
-#include "app/LanguageText.h"
-#include "app/Prompts.h"
-#include "app/ResourceIds.h"
 #include "device/Transfers.h"
-#include "device/ui/CDialogDeviceInfo.h"
 #include "model/DebugOutput.h"
+#include "pages/CDialogDeviceInfo.h"
 #include "pages/CFormViewCustom.h"
 #include "pages/CFormViewDefault.h"
 #include "pages/CFormViewFn1.h"
 #include "pages/CFormViewFn2.h"
 #include "pages/CFormViewMacro.h"
 #include "pages/CFormViewMouse.h"
+#include "uibase/Controls.h"
+#include "uibase/LanguageText.h"
+#include "uibase/Prompts.h"
+#include "uibase/ResourceIds.h"
 
 #include <QTabBar>
 

@@ -1,7 +1,6 @@
-#include "KeyEvents.h"
-#include "QtPrinting.h"
+#include "tests/ui/KeyEvents.h"
+#include "tests/ui/QtPrinting.h"
 
-#include "app/Controls.h"
 #include "model/DebugOutput.h"
 #include "model/DeviceConfiguration.h"
 #include "model/KeyUsageTable.h"
@@ -9,6 +8,7 @@
 #include "pages/CFormViewDefault.h"
 #include "pages/CFormViewFn1.h"
 #include "pages/CFormViewFn2.h"
+#include "uibase/Controls.h"
 
 #include <gtest/gtest.h>
 

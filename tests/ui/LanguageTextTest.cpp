@@ -1,7 +1,7 @@
-#include "app/LanguageText.h"
-#include "app/Controls.h"
+#include "uibase/LanguageText.h"
 #include "model/DebugOutput.h"
-#include "ui/QtPrinting.h"
+#include "tests/ui/QtPrinting.h"
+#include "uibase/Controls.h"
 
 #include <QDir>
 #include <QFile>

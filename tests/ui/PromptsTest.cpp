@@ -1,6 +1,6 @@
-#include "app/Prompts.h"
-#include "ui/ModalWatcher.h"
-#include "ui/QtPrinting.h"
+#include "uibase/Prompts.h"
+#include "tests/ui/ModalWatcher.h"
+#include "tests/ui/QtPrinting.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

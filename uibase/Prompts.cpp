@@ -1,4 +1,4 @@
-#include "app/Prompts.h"
+#include "uibase/Prompts.h"
 
 #include <QFileDialog>
 

@@ -1,10 +1,10 @@
-#include "device/ui/CDialogDeviceInfo.h"
+#include "pages/CDialogDeviceInfo.h"
 
-#include "app/Controls.h"
-#include "app/LanguageText.h"
-#include "app/Prompts.h"
-#include "app/ResourceIds.h"
 #include "device/Transfers.h"
+#include "uibase/Controls.h"
+#include "uibase/LanguageText.h"
+#include "uibase/Prompts.h"
+#include "uibase/ResourceIds.h"
 
 #include <QListWidget>
 #include <QPushButton>
