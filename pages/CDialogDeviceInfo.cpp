@@ -44,10 +44,8 @@ void CDialogDeviceInfo::OnInitDialog() {
     }
     const InformationOutcome outcome = ReadDeviceInformation(*device);
     if (outcome.status == DeviceStatus::NoKeypad) {
-        const QString tag = LanguageTagFor(this);
-        ShowMessageBox(MessageBoxRequest{this, LoadLangString(text::NoDeviceCaption, tag),
-                                         LoadLangString(text::NoDevice, tag), QMessageBox::Information,
-                                         QMessageBox::Ok});
+        ShowLangMessageBox(this, LanguageTagFor(this), text::NoDeviceCaption, text::NoDevice,
+                           QMessageBox::Information);
         return;
     }
     if (!outcome.exchangeOk) {
