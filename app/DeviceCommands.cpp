@@ -13,8 +13,7 @@ namespace r27 {
 DeviceCommands::DeviceCommands(CR27View& view) : view(view) {}
 
 void DeviceCommands::Upload() {
-    if (Message(text::UploadQuestion, text::UploadCaption, QMessageBox::Question,
-                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+    if (!Confirm(text::UploadQuestion, text::UploadCaption)) {
         return;
     }
     const UploadOutcome outcome = UploadConfiguration(view.Device());
@@ -38,8 +37,7 @@ void DeviceCommands::Upload() {
 }
 
 void DeviceCommands::Erase() {
-    if (Message(text::EraseQuestion, text::EraseCaption, QMessageBox::Question,
-                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+    if (!Confirm(text::EraseQuestion, text::EraseCaption)) {
         return;
     }
     const EraseOutcome outcome = EraseConfiguration(view.Device());
@@ -74,6 +72,11 @@ void DeviceCommands::ShowInformation() {
 QMessageBox::StandardButton DeviceCommands::Message(int textId, int captionId, QMessageBox::Icon icon,
                                                     QMessageBox::StandardButtons buttons) {
     return ShowLangMessageBox(&view, view.LanguageTag(), captionId, textId, icon, buttons);
+}
+
+bool DeviceCommands::Confirm(int questionId, int captionId) {
+    return Message(questionId, captionId, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
 }
 
 void DeviceCommands::NoteAccess(const DeviceOutcome& outcome) {

@@ -23,6 +23,8 @@ public:
 private:
     QMessageBox::StandardButton Message(int textId, int captionId, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // Asks with OK and Cancel; true for OK.
+    bool Confirm(int questionId, int captionId);
     // A keypad that is present but may not be opened fails like a silent one; the debug output says why.
     void NoteAccess(const DeviceOutcome& outcome);
     // Error 127 with the keypad's reason for refusing an erase.
