@@ -1,7 +1,7 @@
-#include "app/LanguageText.h"
+#include "uibase/LanguageText.h"
 
-#include "app/Controls.h"
 #include "model/DebugOutput.h"
+#include "uibase/Controls.h"
 
 #include <QCoreApplication>
 #include <QFile>
