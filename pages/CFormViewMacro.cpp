@@ -28,6 +28,7 @@ constexpr int StepPitch = 45;
 constexpr int FirstStepX = 4;
 constexpr int FirstStepY = 50;
 constexpr int LastStepY = 274;
+constexpr int TopRowY = 4;
 constexpr int ListWidth = 72;
 constexpr int LabelHeight = 12;
 } // namespace
@@ -35,12 +36,12 @@ constexpr int LabelHeight = 12;
 CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
     // The labels are as high as the lists beside them, so that their texts stand on the same line.
     const auto makeLabel = [this](int id, const QString& text, int x, int width) {
-        QLabel* label = MakeLabel(this, id, text, x, 4, width);
-        PlaceInDialogUnits(label, x, 4, width, LabelHeight);
+        QLabel* label = MakeLabel(this, id, text, x, TopRowY, width);
+        PlaceInDialogUnits(label, x, TopRowY, width, LabelHeight);
         return label;
     };
     QLabel* macroNumLabel = makeLabel(MacroNumLabelId, QStringLiteral("Macro Num"), 4, 39);
-    macroNumList = MakeDropDownList(this, MacroNumListId, 45, 4, ListWidth);
+    macroNumList = MakeDropDownList(this, MacroNumListId, 45, TopRowY, ListWidth);
     // The template's place for "Macro Num" suits a narrower font than most desktops use. The label then
     // takes what it needs from the free space between the two lists, and the list beside it moves along.
     if (const int missing = macroNumLabel->sizeHint().width() - macroNumLabel->width(); missing > 0) {
@@ -48,7 +49,7 @@ CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
         macroNumList->move(macroNumList->x() + missing, macroNumList->y());
     }
     makeLabel(ModeLabelId, QStringLiteral("Mode"), 169, 26);
-    modeList = MakeDropDownList(this, ModeListId, 198, 4, ListWidth);
+    modeList = MakeDropDownList(this, ModeListId, 198, TopRowY, ListWidth);
     for (int i = 0; i < StepCount; ++i) {
         auto* button = new KeyButton(this);
         SetControlId(button, FirstStepButtonId + i);
