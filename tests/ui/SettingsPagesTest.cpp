@@ -1,3 +1,4 @@
+#include "tests/ui/EditorWindowFixture.h"
 #include "tests/ui/KeyEvents.h"
 #include "tests/ui/QtPrinting.h"
 
@@ -7,14 +8,17 @@
 #include "pages/CFormViewMouse.h"
 #include "pages/CHexEdit.h"
 #include "uibase/Controls.h"
+#include "uibase/ResourceIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <vector>
@@ -151,10 +155,14 @@ struct LockKeyCase {
 
 TEST(CustomPage, LockKeyByteSelectsTheListsAndIsBuiltBackFromThem) {
     const std::vector<LockKeyCase> cases{
-        {0x00, "None", "None", 0x00},       {0x52, "Caps", "Kana", 0x52}, {0x31, "Num", "Scroll", 0x31},
-        {0x44, "Composa", "Composa", 0x44}, {0x5A, "", "Kana", 0xFF}, // nibble 10 has no entry: FN1 without a
-                                                                      // selection
-        {0xA5, "Kana", "", 0xF5},           {0xFF, "", "", 0xFF},
+        {0x00, "None", "None", 0x00},
+        {0x52, "Caps", "Kana", 0x52},
+        {0x31, "Num", "Scroll", 0x31},
+        {0x44, "Composa", "Composa", 0x44},
+        {0x5A, "", "Kana", 0xFF}, // nibble 10 has no entry: FN1 without a
+                                  // selection
+        {0xA5, "Kana", "", 0xF5},
+        {0xFF, "", "", 0xFF},
     };
     CFormViewCustom page;
     for (const LockKeyCase& c : cases) {
@@ -304,6 +312,68 @@ TEST_F(SettingsFromKeypad, AFailedRequestKeepsWhatThePageShowed) {
         EXPECT_EQ(customPage.CustomBytes(), c.bytesRead ? emulator.Keypad().customBytes : untouched)
             << c.name;
         EXPECT_EQ(customPage.LockKeys().ToByte(), c.lockKeysRead ? 0x31 : 0x40) << c.name;
+    }
+}
+
+class SettingsPagesInView : public EditorWindowFixture {
+protected:
+    // Labels and check boxes whose text does not fit their width, by text.
+    static QStringList CutOff(const QWidget* page) {
+        QStringList cut;
+        for (const QWidget* child : page->findChildren<QWidget*>()) {
+            const bool hasText = qobject_cast<const QLabel*>(child) || qobject_cast<const QCheckBox*>(child);
+            if (hasText && child->width() < child->sizeHint().width()) {
+                cut << ControlText(child);
+            }
+        }
+        return cut;
+    }
+};
+
+TEST_F(SettingsPagesInView, StartWithTheDefaultsAndRelabelWithTheLanguageWithoutCuttingTextOff) {
+    InstallEnglishModule();
+    CR27View* view = frame().View();
+    EXPECT_EQ(view->mousePage->BuildSettings(), DefaultMouseSettingsRecord);
+    std::array<std::uint8_t, CustomByteCount> allFF;
+    allFF.fill(0xFF);
+    EXPECT_EQ(view->customPage->CustomBytes(), allFF);
+    EXPECT_EQ(view->customPage->LockKeys().ToByte(), 0x00);
+
+    std::vector<std::pair<int, int>> onScreen;
+    for (int id : OptionBoxesOnScreen) {
+        onScreen.emplace_back(FindControl(view->mousePage, id)->y(), id);
+    }
+    std::sort(onScreen.begin(), onScreen.end());
+    for (std::size_t i = 0; i < onScreen.size(); ++i) {
+        EXPECT_EQ(onScreen[i].second, OptionBoxesOnScreen[i]);
+    }
+
+    struct Label {
+        QWidget* page;
+        int id;
+        QString german;
+        QString english;
+    };
+    const std::vector<Label> labels{
+        {view->mousePage, 1056, "Funktion", "Function"},
+        {view->mousePage, 1006, "Automatische Zentrierung", "Automatic Centring"},
+        {view->mousePage, 1062, "Balistische Optionen", "Ballistic Options"},
+        {view->mousePage, 1026, "Z Slow mode", "Z Slow mode"},
+        {view->mousePage, 1027, "Standardwerte", "Defaults"},
+        {view->customPage, 1065, "Benutzerdefinierte Bytes", "Custom Bytes"},
+        {view->customPage, 1066, "Lock Tasten", "Lock Keys"},
+        {view->customPage, 1029, "Standardwerte", "Defaults"},
+    };
+    for (const bool english : {false, true}) {
+        if (english) {
+            Choose(command::LanguageEnglish);
+        }
+        for (const Label& label : labels) {
+            EXPECT_EQ(ControlText(FindControl(label.page, label.id)), english ? label.english : label.german)
+                << label.id;
+        }
+        EXPECT_EQ(CutOff(view->mousePage), QStringList()) << english;
+        EXPECT_EQ(CutOff(view->customPage), QStringList()) << english;
     }
 }
 
