@@ -196,8 +196,8 @@ void CFormViewMouse::ReadSettingsFromDevice() {
 }
 
 void CFormViewMouse::ShowPointingDeviceAnswer(bool ok, const Report& answer) {
-    // A failed request used to show the 255 record ("Off", every box checked, every field 255), which
-    // replaced the user's settings with values that came from nowhere.
+    // The untouched buffer of a failed request ("Off", every box checked, every field 255) would replace
+    // the user's settings with values that came from nowhere.
     if (ok) {
         ShowSettings(PointingDeviceRecordFromAnswer(answer));
     }

@@ -133,8 +133,7 @@ bool CHexEdit::PassesTypingFilter(char16_t ch) const {
     if (allowedChars.isEmpty()) {
         return false;
     }
-    // Character 224 ("à") used to pass here as well; it saved as 00, so it now has to be allowed like any
-    // other character.
+    // No other character passes unasked: "à" (224), say, would sit in a custom byte field and save as 00.
     if (ch == CopyChar || ch == BackspaceChar || ch == PasteChar || ch == CutChar) {
         return true;
     }

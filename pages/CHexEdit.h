@@ -49,8 +49,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // The filter for one character as the keypad editor has always typed it: what passes takes the
-    // field's usual path, where CanHold still guards the result.
+    // The keystroke rules for one typed character: what passes takes the field's usual path, where CanHold
+    // still guards the result.
     bool PassesTypingFilter(char16_t ch) const;
     // Whether dropping the event's text where it would land leaves a text the field may hold.
     bool AcceptsDrop(const QDropEvent& event);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -23,7 +24,7 @@ namespace {
 
 enum class Field { CustomByte, MouseNumber };
 
-enum class Input { Type, Key, Shortcut, ContextMenuPaste, Drop };
+enum class Input { Type, Key, Shortcut, ContextMenuPaste, Drop, InputMethod };
 
 // One thing the user does to a field.
 struct Action {
@@ -50,6 +51,10 @@ Action ContextMenuPaste(const QString& clipboard) {
 }
 Action DropAtEnd(const QString& text) {
     return {Input::Drop, text};
+}
+// Text composed by an input method (dead keys, compose sequences) arrives without a key press.
+Action Composed(const QString& text) {
+    return {Input::InputMethod, text};
 }
 
 constexpr int Caret = 0; // a selection length of 0: only the caret stands at selectionStart
@@ -112,6 +117,12 @@ void Perform(CHexEdit* field, const Action& action) {
     case Input::Drop:
         DropOnto(field, action.text);
         break;
+    case Input::InputMethod: {
+        QInputMethodEvent composed;
+        composed.setCommitString(action.text);
+        QApplication::sendEvent(field, &composed);
+        break;
+    }
     }
 }
 
@@ -152,6 +163,8 @@ TEST(HexEditFilter, LetsInOnlyWhatTheFieldCanSave) {
         {"drop of 1G2", Field::CustomByte, "", 0, Caret, DropAtEnd("1G2"), ""},
         {"drop of two digits", Field::CustomByte, "", 0, Caret, DropAtEnd("AB"), "AB"},
         {"drop that overfills", Field::CustomByte, "F", 1, Caret, DropAtEnd("AB"), "F"},
+        {"à composed by an input method", Field::CustomByte, "", 0, Caret, Composed(QStringLiteral("à")), ""},
+        {"digit composed by an input method", Field::CustomByte, "", 0, Caret, Composed("e"), "e"},
         // Cut works in a full field only with the selection at its start.
         {"cut of the first character", Field::CustomByte, "AB", 0, 1, CutShortcut(), "B"},
         {"cut of the last character of a full field", Field::CustomByte, "AB", 1, 1, CutShortcut(), "AB"},
