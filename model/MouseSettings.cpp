@@ -6,15 +6,7 @@ namespace {
 // Function code by list position.
 constexpr std::array<std::uint8_t, 5> FunctionCodes{0, 1, 2, 255, 3};
 
-constexpr std::size_t FunctionByte = 0;
-constexpr std::size_t OptionByte = 1;
-constexpr std::size_t AxisMinimumByte = 2;
-constexpr std::size_t AxisMaximumByte = 3;
-constexpr std::size_t DeadZoneXYByte = 4;
-constexpr std::size_t DeadZoneZByte = 5;
-constexpr std::size_t BallisticOptionByte = 6;
-constexpr std::size_t BallisticTableByte = 7;
-constexpr std::size_t LastShownByte = 14;
+namespace Byte = MouseSettingsByte;
 
 template <std::size_t N>
 std::uint8_t PackBits(const std::array<bool, N>& bits) {
@@ -55,25 +47,25 @@ int MouseFunctionPosition(std::uint8_t code) {
 }
 
 void MouseSettings::ShowSettings(std::span<const std::uint8_t> record) {
-    const auto has = [&](std::size_t byte) { return byte < record.size() && byte <= LastShownByte; };
-    if (has(FunctionByte)) {
-        function = MouseFunctionPosition(record[FunctionByte]);
+    const auto has = [&](std::size_t byte) { return byte < record.size() && byte <= Byte::LastShown; };
+    if (has(Byte::Function)) {
+        function = MouseFunctionPosition(record[Byte::Function]);
     }
-    if (has(OptionByte)) {
-        UnpackBits(record[OptionByte], options);
+    if (has(Byte::Options)) {
+        UnpackBits(record[Byte::Options], options);
     }
     int* const numbers[] = {&axisMinimum, &axisMaximum, &deadZoneXY, &deadZoneZ};
     for (std::size_t i = 0; i < 4; ++i) {
-        if (has(AxisMinimumByte + i)) {
-            *numbers[i] = record[AxisMinimumByte + i];
+        if (has(Byte::AxisMinimum + i)) {
+            *numbers[i] = record[Byte::AxisMinimum + i];
         }
     }
-    if (has(BallisticOptionByte)) {
-        UnpackBits(record[BallisticOptionByte], ballisticOptions);
+    if (has(Byte::BallisticOptions)) {
+        UnpackBits(record[Byte::BallisticOptions], ballisticOptions);
     }
     for (std::size_t i = 0; i < ballisticTable.size(); ++i) {
-        if (has(BallisticTableByte + i)) {
-            ballisticTable[i] = record[BallisticTableByte + i];
+        if (has(Byte::BallisticTable + i)) {
+            ballisticTable[i] = record[Byte::BallisticTable + i];
         }
     }
 }
@@ -81,15 +73,15 @@ void MouseSettings::ShowSettings(std::span<const std::uint8_t> record) {
 MouseSettingsRecord MouseSettings::BuildSettings() const {
     MouseSettingsRecord record;
     record.fill(0xFF);
-    record[FunctionByte] = MouseFunctionCode(function);
-    record[OptionByte] = PackBits(options);
-    record[AxisMinimumByte] = LowestByte(axisMinimum);
-    record[AxisMaximumByte] = LowestByte(axisMaximum);
-    record[DeadZoneXYByte] = LowestByte(deadZoneXY);
-    record[DeadZoneZByte] = LowestByte(deadZoneZ);
-    record[BallisticOptionByte] = PackBits(ballisticOptions);
+    record[Byte::Function] = MouseFunctionCode(function);
+    record[Byte::Options] = PackBits(options);
+    record[Byte::AxisMinimum] = LowestByte(axisMinimum);
+    record[Byte::AxisMaximum] = LowestByte(axisMaximum);
+    record[Byte::DeadZoneXY] = LowestByte(deadZoneXY);
+    record[Byte::DeadZoneZ] = LowestByte(deadZoneZ);
+    record[Byte::BallisticOptions] = PackBits(ballisticOptions);
     for (std::size_t i = 0; i < ballisticTable.size(); ++i) {
-        record[BallisticTableByte + i] = LowestByte(ballisticTable[i]);
+        record[Byte::BallisticTable + i] = LowestByte(ballisticTable[i]);
     }
     return record;
 }

@@ -21,6 +21,20 @@ namespace r27 {
 inline constexpr std::size_t MouseSettingsSize = 16;
 using MouseSettingsRecord = std::array<std::uint8_t, MouseSettingsSize>;
 
+// Where each setting sits in the record.
+namespace MouseSettingsByte {
+inline constexpr std::size_t Function = 0;
+inline constexpr std::size_t Options = 1;
+inline constexpr std::size_t AxisMinimum = 2;
+inline constexpr std::size_t AxisMaximum = 3;
+inline constexpr std::size_t DeadZoneXY = 4;
+inline constexpr std::size_t DeadZoneZ = 5;
+inline constexpr std::size_t BallisticOptions = 6;
+inline constexpr std::size_t BallisticTable = 7; // to 14
+// Byte 15 is written as 255 and never shown.
+inline constexpr std::size_t LastShown = 14;
+} // namespace MouseSettingsByte
+
 inline constexpr MouseSettingsRecord DefaultMouseSettingsRecord{
     0xFF, 0x00, 0x3C, 0xB9, 0x1E, 0x0A, 0x00, 0x03, 0x05, 0x08, 0x0A, 0x0D, 0x0F, 0x12, 0x14, 0xFF};
 

@@ -1,16 +1,206 @@
 #include "pages/CFormViewMouse.h"
 
+#include "device/CHidDevice.h"
+#include "pages/CHexEdit.h"
+#include "pages/DialogParts.h"
+#include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 
-namespace r27 {
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 
-CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {}
+#include <algorithm>
+#include <optional>
+
+namespace r27 {
+namespace {
+
+namespace Byte = MouseSettingsByte;
+
+constexpr int FieldWidth = 27;
+constexpr int FieldHeight = 14;
+constexpr int LargestFieldValue = 255;
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The option boxes in their order on screen, top to bottom.
+struct OptionBoxPlace {
+    std::size_t bit;
+    int y;
+};
+constexpr std::array<OptionBoxPlace, 8> OptionBoxesOnScreen{
+    {{0, 21}, {1, 34}, {3, 47}, {2, 60}, {4, 73}, {5, 86}, {6, 99}, {7, 112}}};
+
+struct AxisRow {
+    int labelId;
+    const char* labelText;
+    int labelWidth;
+    int y;
+};
+constexpr std::array<AxisRow, 4> AxisRows{{
+    {1058, "Axen Min", 30, 135},
+    {1059, "Axen Max", 33, 151},
+    {1060, "Dead Zone X/Y Achse", 70, 167},
+    {1061, "Dead Zone Z-Achse", 64, 183},
+}};
+constexpr int AxisFieldX = 85;
+constexpr int AxisFieldOffsetY = -2;
+
+constexpr std::array<int, 4> BallisticOptionBoxRows{207, 219, 231, 243};
+constexpr std::array<int, 4> BallisticOptionBoxWidths{20, 20, 20, 56};
+constexpr int BallisticFieldY = 275;
+constexpr int FirstBallisticFieldX = 14;
+constexpr int BallisticFieldStep = 31;
+
+CHexEdit* MakeNumberField(QWidget* page, int id, int x, int y) {
+    auto* field = new CHexEdit(page);
+    SetControlId(field, id);
+    PlaceInDialogUnits(field, x, y, FieldWidth, FieldHeight);
+    field->SetAllowedChars(QStringLiteral("0123456789"));
+    field->maxLength = 3;
+    field->filterEnabled = 1;
+    field->maxValue = LargestFieldValue;
+    field->setText(QStringLiteral("0"));
+    return field;
+}
+
+template <std::size_t N>
+void Check(const std::array<QCheckBox*, N>& boxes, const std::array<bool, N>& bits) {
+    for (std::size_t i = 0; i < N; ++i) {
+        boxes[i]->setChecked(bits[i]);
+    }
+}
+
+template <std::size_t N>
+std::array<bool, N> Checked(const std::array<QCheckBox*, N>& boxes) {
+    std::array<bool, N> bits{};
+    for (std::size_t i = 0; i < N; ++i) {
+        bits[i] = boxes[i]->isChecked();
+    }
+    return bits;
+}
+
+} // namespace
+
+CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
+    MakeLabel(this, 1056, QStringLiteral("Funktion"), 4, 5, 28);
+    functionList = MakeDropDownList(this, FunctionListId, 49, 4, 137);
+    for (std::string_view entry : MouseFunctionEntries) {
+        functionList->addItem(Text(entry));
+    }
+
+    MakeLabel(this, 1057, QStringLiteral("Optionen"), 4, 21, 30);
+    for (const OptionBoxPlace& place : OptionBoxesOnScreen) {
+        optionBoxes[place.bit] =
+            MakeCheckBox(this, OptionBoxIds[place.bit], Text(MouseOptionTexts[place.bit]), 49, place.y, 137);
+    }
+
+    for (std::size_t i = 0; i < AxisRows.size(); ++i) {
+        const AxisRow& row = AxisRows[i];
+        MakeLabel(this, row.labelId, QString::fromUtf8(row.labelText), 4, row.y, row.labelWidth);
+        axisFields[i] = MakeNumberField(this, AxisFieldIds[i], AxisFieldX, row.y + AxisFieldOffsetY);
+    }
+
+    MakeLabel(this, 1062, QStringLiteral("Balistische Optionen"), 4, 206, 65);
+    for (std::size_t bit = 0; bit < ballisticOptionBoxes.size(); ++bit) {
+        ballisticOptionBoxes[bit] =
+            MakeCheckBox(this, BallisticOptionBoxIds[bit], Text(MouseBallisticOptionTexts[bit]), 87,
+                         BallisticOptionBoxRows[bit], BallisticOptionBoxWidths[bit]);
+    }
+
+    MakeLabel(this, 1064, QStringLiteral("Balistische Tabelle"), 4, 261, 58);
+    for (std::size_t i = 0; i < ballisticFields.size(); ++i) {
+        ballisticFields[i] =
+            MakeNumberField(this, BallisticFieldIds[i],
+                            FirstBallisticFieldX + BallisticFieldStep * static_cast<int>(i), BallisticFieldY);
+    }
+
+    defaultsButton = MakeButton(this, DefaultsButtonId, QStringLiteral("Defaults"), 195, 301, 75);
+    functionList->setCurrentIndex(MouseFunctionOffPosition);
+
+    WidenToFitText(this);
+
+    connect(defaultsButton, &QPushButton::clicked, this, &CFormViewMouse::LoadDefaults);
+}
 
 void CFormViewMouse::ApplyLanguage() {
     ApplyLanguageToWindow(this, {1056, 1057, 1003, 1004, 1006, 1005, 1007, 1008, 1009, 1010, 1058, 1059, 1060,
                                  1061, 1062, 1064, 1027});
+    WidenToFitText(this);
 }
 
-void CFormViewMouse::LoadDefaults() {}
+void CFormViewMouse::LoadDefaults() {
+    ShowSettings(DefaultMouseSettingsRecord);
+}
+
+void CFormViewMouse::ShowSettings(std::span<const std::uint8_t> record) {
+    MouseSettings settings;
+    settings.ShowSettings(record);
+    const std::size_t shown = std::min(record.size(), Byte::LastShown + 1);
+    const auto holds = [shown](std::size_t byte) { return byte < shown; };
+
+    if (holds(Byte::Function)) {
+        functionList->setCurrentIndex(settings.function.value_or(MouseFunctionOffPosition));
+    }
+    if (holds(Byte::Options)) {
+        Check(optionBoxes, settings.options);
+    }
+    const std::array<int, 4> axisValues{settings.axisMinimum, settings.axisMaximum, settings.deadZoneXY,
+                                        settings.deadZoneZ};
+    for (std::size_t i = 0; i < axisFields.size(); ++i) {
+        if (holds(Byte::AxisMinimum + i)) {
+            axisFields[i]->setText(QString::number(axisValues[i]));
+        }
+    }
+    if (holds(Byte::BallisticOptions)) {
+        Check(ballisticOptionBoxes, settings.ballisticOptions);
+    }
+    for (std::size_t i = 0; i < ballisticFields.size(); ++i) {
+        if (holds(Byte::BallisticTable + i)) {
+            ballisticFields[i]->setText(QString::number(settings.ballisticTable[i]));
+        }
+    }
+}
+
+MouseSettings CFormViewMouse::Settings() const {
+    MouseSettings settings;
+    const int position = functionList->currentIndex();
+    settings.function = position >= 0 ? std::optional<int>(position) : std::nullopt;
+    settings.options = Checked(optionBoxes);
+    settings.ballisticOptions = Checked(ballisticOptionBoxes);
+    settings.axisMinimum = axisFields[0]->GetValue();
+    settings.axisMaximum = axisFields[1]->GetValue();
+    settings.deadZoneXY = axisFields[2]->GetValue();
+    settings.deadZoneZ = axisFields[3]->GetValue();
+    for (std::size_t i = 0; i < ballisticFields.size(); ++i) {
+        settings.ballisticTable[i] = ballisticFields[i]->GetValue();
+    }
+    return settings;
+}
+
+MouseSettingsRecord CFormViewMouse::BuildSettings() const {
+    return Settings().BuildSettings();
+}
+
+void CFormViewMouse::ReadSettingsFromDevice() {
+    if (device == nullptr) {
+        return;
+    }
+    Report answer;
+    answer.fill(0xFF);
+    const bool ok = device->RequestPointingDevice(answer) == ExchangeOk;
+    ShowPointingDeviceAnswer(ok, answer);
+}
+
+void CFormViewMouse::ShowPointingDeviceAnswer(bool ok, const Report& answer) {
+    // The untouched buffer of a failed request ("Off", every box checked, every field 255) would replace
+    // the user's settings with values that came from nowhere.
+    if (ok) {
+        ShowSettings(PointingDeviceRecordFromAnswer(answer));
+    }
+}
 
 } // namespace r27

@@ -2,18 +2,23 @@
 
 #include "uibase/Controls.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace r27 {
 
 namespace {
 constexpr int ListHeight = 13;
 constexpr int LabelHeight = 8;
-constexpr int ButtonWidth = 50;
 constexpr int ButtonHeight = 14;
+constexpr int CheckBoxHeight = 10;
 constexpr int VisibleListEntries = 20;
+constexpr const char* TemplateWidthProperty = "r27TemplateWidth";
 } // namespace
 
 QComboBox* MakeDropDownList(QWidget* dialog, int id, int x, int y, int width) {
@@ -35,13 +40,43 @@ QLabel* MakeLabel(QWidget* dialog, int id, const QString& text, int x, int y, in
     return label;
 }
 
-QPushButton* MakeButton(QWidget* dialog, int id, const QString& text, int x, int y) {
+QPushButton* MakeButton(QWidget* dialog, int id, const QString& text, int x, int y, int width) {
     auto* button = new QPushButton(text, dialog);
     button->setAutoDefault(false);
     button->setDefault(false);
     SetControlId(button, id);
-    PlaceInDialogUnits(button, x, y, ButtonWidth, ButtonHeight);
+    PlaceInDialogUnits(button, x, y, width, ButtonHeight);
     return button;
+}
+
+QGroupBox* MakeGroupBox(QWidget* page, int id, const QString& title, int x, int y, int width, int height) {
+    auto* group = new QGroupBox(title, page);
+    SetControlId(group, id);
+    PlaceInDialogUnits(group, x, y, width, height);
+    group->lower();
+    return group;
+}
+
+QCheckBox* MakeCheckBox(QWidget* page, int id, const QString& text, int x, int y, int width) {
+    auto* box = new QCheckBox(text, page);
+    SetControlId(box, id);
+    PlaceInDialogUnits(box, x, y, width, CheckBoxHeight);
+    return box;
+}
+
+void WidenToFitText(QWidget* window) {
+    const auto children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (qobject_cast<QLabel*>(child) == nullptr && qobject_cast<QCheckBox*>(child) == nullptr) {
+            continue;
+        }
+        QVariant templateWidth = child->property(TemplateWidthProperty);
+        if (!templateWidth.isValid()) {
+            templateWidth = child->width();
+            child->setProperty(TemplateWidthProperty, templateWidth);
+        }
+        child->resize(std::max(templateWidth.toInt(), child->sizeHint().width()), child->height());
+    }
 }
 
 } // namespace r27

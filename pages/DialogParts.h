@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -15,7 +17,17 @@ namespace r27 {
 // A drop-down list without sorting, entries in the order they are added.
 QComboBox* MakeDropDownList(QWidget* dialog, int id, int x, int y, int width);
 QLabel* MakeLabel(QWidget* dialog, int id, const QString& text, int x, int y, int width);
-// A 50 x 14 push button that never acts as the dialog's default button.
-QPushButton* MakeButton(QWidget* dialog, int id, const QString& text, int x, int y);
+// A push button, 14 high and 50 wide unless told otherwise, that never acts as the dialog's default button.
+QPushButton* MakeButton(QWidget* dialog, int id, const QString& text, int x, int y, int width = 50);
+
+// A group box drawn behind the controls it frames; they stay children of `page`.
+QGroupBox* MakeGroupBox(QWidget* page, int id, const QString& title, int x, int y, int width, int height);
+// A check box, 10 high, that toggles itself when clicked.
+QCheckBox* MakeCheckBox(QWidget* page, int id, const QString& text, int x, int y, int width);
+
+// Templates size labels and check boxes for the texts and the font they were drawn with; a longer text (in
+// another language, or in a wider font) widens its control instead of being cut off. A control never
+// becomes narrower than its template. Run after every relabel.
+void WidenToFitText(QWidget* window);
 
 } // namespace r27

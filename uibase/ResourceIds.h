@@ -42,6 +42,13 @@ inline constexpr int OperationDone = 125;
 inline constexpr int OperationDoneCaption = 126;
 inline constexpr int ErrorOccurred = 127;
 inline constexpr int ErrorCaption = 129;
+// The context menu of the number fields.
+inline constexpr int EditUndo = 3101;
+inline constexpr int EditCut = 3102;
+inline constexpr int EditCopy = 3103;
+inline constexpr int EditPaste = 3104;
+inline constexpr int EditDelete = 3105;
+inline constexpr int EditSelectAll = 3106;
 } // namespace text
 
 // Control ids shared by several windows.
