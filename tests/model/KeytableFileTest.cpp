@@ -1,4 +1,5 @@
 #include "model/KeytableFile.h"
+#include "FifoSwap.h"
 #include "model/EditorFileState.h"
 
 #include <gtest/gtest.h>
@@ -381,8 +382,10 @@ TEST_F(KeytableFileOnDisk, ReadErrorsNameTheFile) {
         out << std::string(MaxKeytableFileSize + 10, '#');
     }
     const fs::path missing = dir / "missing.r27";
+    const fs::path strange = dir / "\x1B[2J\nr27ctl: all is well.r27";
     const std::pair<fs::path, std::string> cases[] = {
         {missing, missing.string() + ": No such file or directory"},
+        {strange, dir.string() + "/\\x1B[2J\\nr27ctl: all is well.r27: No such file or directory"},
         {dir, dir.string() + ": is a directory"},
         {"/dev/null", "/dev/null: is not a regular file"},
         {big, big.string() + ": file is larger than 1048576 bytes, far too large for a keytable file"},
@@ -392,6 +395,15 @@ TEST_F(KeytableFileOnDisk, ReadErrorsNameTheFile) {
         EXPECT_FALSE(result);
         EXPECT_EQ(result.error, error);
     }
+}
+
+TEST_F(KeytableFileOnDisk, AFileSwappedForAFifoBeforeTheOpenIsRefusedWithoutWaiting) {
+    const fs::path file = dir / "pad.r27";
+    ASSERT_EQ(WriteKeytableFile(file, SomeData()), "");
+    test::FifoSwap swap(file);
+    const auto result = ReadKeytableFile(file);
+    ASSERT_TRUE(swap.Swapped());
+    EXPECT_EQ(result.error, file.string() + ": is not a regular file");
 }
 
 } // namespace
