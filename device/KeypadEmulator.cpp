@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "device/CHidDevice.h"
+#include "model/DebugOutput.h"
 #include "model/PrintableText.h"
 
 namespace r27 {
@@ -99,11 +100,14 @@ void KeypadEmulator::BeginSession() {
     stateError.clear();
     sessionLock = StateFileLock::Acquire(*stateFile, stateError);
     if (!sessionLock) {
+        DebugOutput(stateError + "\n");
         return;
     }
     // Another program may have changed the keypad since this one last had it.
     if (auto state = LoadOrCreateKeypadState(*stateFile, stateError)) {
         keypads[0] = std::move(*state);
+    } else {
+        DebugOutput(stateError + "\n");
     }
 }
 

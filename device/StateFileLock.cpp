@@ -64,7 +64,13 @@ std::optional<StateFileLock> StateFileLock::Acquire(const fs::path& stateFile, s
     const int descriptor =
         ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
     if (descriptor < 0) {
-        return fail(errno);
+        const int openError = errno;
+        // A program that may not create files in the state file's folder cannot save the state either, so
+        // it can change nothing another program relies on: it goes ahead without the lock, as a reader.
+        if (::access(lockFile.parent_path().c_str(), W_OK) != 0) {
+            return StateFileLock(-1);
+        }
+        return fail(openError);
     }
     StateFileLock lock(descriptor);
     struct stat info {};

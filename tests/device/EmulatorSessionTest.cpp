@@ -6,6 +6,8 @@
 #include <future>
 #include <thread>
 
+#include <unistd.h>
+
 #include "TemporaryFolder.h"
 #include "device/CHidDevice.h"
 #include "device/EmulatorState.h"
@@ -105,6 +107,29 @@ TEST(EmulatorSessions, EachOpenStartsFromWhatTheFileHolds) {
     ASSERT_TRUE(SaveKeypadState(file, KeypadState(), error)) << error;
     EXPECT_EQ(EraseCountLine(editor.device), "Erase count: 0");
     EXPECT_EQ(editor.emulator.StateError(), "");
+}
+
+// A program that may not create files beside the state file cannot save it either; it still reads the
+// keypad, without a lock, and every change is refused as a keypad that cannot keep it.
+TEST(EmulatorSessions, AStateFileInAFolderThatCannotBeWrittenIsStillRead) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "keypad.state";
+    KeypadState state;
+    state.eraseCount = 7;
+    std::string error;
+    ASSERT_TRUE(SaveKeypadState(file, state, error)) << error;
+    fs::permissions(folder.path, fs::perms::owner_write, fs::perm_options::remove);
+    if (::access(folder.path.c_str(), W_OK) == 0) {
+        fs::permissions(folder.path, fs::perms::owner_write, fs::perm_options::add);
+        GTEST_SKIP() << "this user may write in any folder";
+    }
+    {
+        Program reader(file);
+        EXPECT_EQ(EraseCountLine(reader.device), "Erase count: 7");
+        EXPECT_EQ(EraseConfiguration(reader.device).status, DeviceStatus::UsbError);
+    }
+    fs::permissions(folder.path, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(StateIn(file).eraseCount, 7);
 }
 
 // Every name of one state file finds the same lock, and a state file of the longest name has a lock too.

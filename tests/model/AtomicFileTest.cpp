@@ -179,6 +179,22 @@ TEST_F(AtomicWrite, FinalModeIsSetOnTheFileWrittenNotOnWhatItsNameLeadsTo) {
     EXPECT_EQ(Slurp(victim), "secret");
 }
 
+TEST_F(AtomicWrite, KeepsTheOwnerWhereTheProcessMay) {
+    const fs::path file = dir / "pad.r27";
+    Put(file, "old", fs::perms(0640));
+    constexpr uid_t Other = 65534;
+    if (::chown(file.c_str(), Other, Other) != 0) {
+        GTEST_SKIP() << "this user may not give files away";
+    }
+    ASSERT_EQ(WriteFileAtomically(file, NewContent), "");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, Other);
+    EXPECT_EQ(info.st_gid, Other);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(Slurp(file), "new\n");
+}
+
 TEST_F(AtomicWrite, AFailedRenameRemovesTheTemporaryFile) {
     const fs::path file = dir / "pad.r27";
     Put(file, "old");
