@@ -1,9 +1,9 @@
 #include "app/CAboutDlg.h"
 
 #include "app/CommandIcons.h"
-#include "app/Controls.h"
-#include "app/ResourceIds.h"
 #include "app/Version.h"
+#include "uibase/Controls.h"
+#include "uibase/ResourceIds.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,10 +3,10 @@
 #include "app/CAboutDlg.h"
 #include "app/CR27View.h"
 #include "app/CommandIcons.h"
-#include "app/LanguageText.h"
-#include "app/ResourceIds.h"
 #include "app/Version.h"
 #include "device/HidBackend.h"
+#include "uibase/LanguageText.h"
+#include "uibase/ResourceIds.h"
 
 #include <QAction>
 #include <QEvent>

@@ -2,11 +2,11 @@
 
 #include "app/CMainFrame.h"
 #include "app/CommandIcons.h"
-#include "app/LanguageText.h"
-#include "app/Prompts.h"
-#include "app/ResourceIds.h"
 #include "device/BackendFactory.h"
 #include "device/HidBackend.h"
+#include "uibase/LanguageText.h"
+#include "uibase/Prompts.h"
+#include "uibase/ResourceIds.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

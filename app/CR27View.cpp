@@ -2,21 +2,20 @@
 
 #include "app/CMainFrame.h"
 #include "app/CTabViews.h"
-#include "app/Controls.h"
-#include "app/LanguageText.h"
-#include "app/Prompts.h"
-#include "app/ResourceIds.h"
-#include "device/Transfers.h"
-#include "device/ui/CDialogDeviceInfo.h"
-#include "model/DebugOutput.h"
 #include "pages/CFormViewCustom.h"
 #include "pages/CFormViewDefault.h"
 #include "pages/CFormViewFn1.h"
 #include "pages/CFormViewFn2.h"
 #include "pages/CFormViewMacro.h"
 #include "pages/CFormViewMouse.h"
+#include "uibase/Controls.h"
+#include "uibase/LanguageText.h"
+#include "uibase/ResourceIds.h"
 
 #include <QTabBar>
+
+#include <array>
+#include <cstdint>
 
 namespace r27 {
 namespace {
@@ -136,69 +135,23 @@ bool CR27View::IsCommandEnabled(int id) const {
     }
 }
 
-// The keytable commands and the download arrive with the keytable file and the key pages.
+// The keytable commands arrive with the keytable file, in a class of their own beside DeviceCommands; the
+// download joins the other keypad commands in DeviceCommands.
 void CR27View::OnFileNew() {}
 void CR27View::OnFileOpen() {}
 void CR27View::OnFileSave() {}
 void CR27View::OnDownload() {}
 
 void CR27View::OnUpload() {
-    if (Message(text::UploadQuestion, text::UploadCaption, QMessageBox::Question,
-                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
-        return;
-    }
-    const UploadOutcome outcome = UploadConfiguration(device);
-    NoteAccess(outcome);
-    switch (outcome.status) {
-    case DeviceStatus::NoKeypad:
-        Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
-        break;
-    case DeviceStatus::UsbError:
-        Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information);
-        break;
-    case DeviceStatus::Ok:
-        // A keypad that refused to erase was not written to; saying "transferred" would be untrue.
-        if (outcome.erase.Refused()) {
-            ShowEraseRefusal(outcome.erase.reasonCode);
-        } else {
-            Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information);
-        }
-        break;
-    }
+    deviceCommands.Upload();
 }
 
 void CR27View::OnErase() {
-    if (Message(text::EraseQuestion, text::EraseCaption, QMessageBox::Question,
-                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
-        return;
-    }
-    const EraseOutcome outcome = EraseConfiguration(device);
-    NoteAccess(outcome);
-    if (outcome.status == DeviceStatus::NoKeypad) {
-        Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
-        return;
-    }
-    // A failed exchange leaves the answer as sent (0xFF), which then reads as a refusal without a reason.
-    if (outcome.exchangeFailed) {
-        Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information);
-    }
-    if (outcome.answerCode == 0) {
-        Message(text::OperationDone, text::OperationDoneCaption, QMessageBox::Information);
-    } else {
-        ShowEraseRefusal(outcome.reasonCode);
-    }
+    deviceCommands.Erase();
 }
 
 void CR27View::OnDeviceInfo() {
-    const DeviceOutcome probe = ProbeKeypad(device);
-    NoteAccess(probe);
-    if (probe.status == DeviceStatus::NoKeypad) {
-        Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
-        return;
-    }
-    CDialogDeviceInfo dialog(this);
-    dialog.device = &device;
-    dialog.exec();
+    deviceCommands.ShowInformation();
 }
 
 void CR27View::OnLanguageGerman() {
@@ -214,28 +167,6 @@ void CR27View::SwitchLanguage(const QString& tag) {
     if (auto* frame = qobject_cast<CMainFrame*>(window())) {
         frame->SetLanguage(tag);
     }
-}
-
-QMessageBox::StandardButton CR27View::Message(int textId, int captionId, QMessageBox::Icon icon,
-                                              QMessageBox::StandardButtons buttons) {
-    return ShowMessageBox(
-        MessageBoxRequest{this, LoadLangString(static_cast<std::uint16_t>(captionId), languageTag),
-                          LoadLangString(static_cast<std::uint16_t>(textId), languageTag), icon, buttons});
-}
-
-void CR27View::NoteAccess(const DeviceOutcome& outcome) {
-    if (outcome.noAccess) {
-        DebugOutput("Keypad present, but its HID interfaces may not be opened (udev rule not installed?)\n");
-    }
-}
-
-void CR27View::ShowEraseRefusal(std::uint8_t reasonCode) {
-    const std::string_view reason = EraseReasonText(reasonCode);
-    ShowMessageBox(
-        MessageBoxRequest{this, LoadLangString(text::ErrorCaption, languageTag),
-                          LoadLangString(text::ErrorOccurred, languageTag) + QStringLiteral(": ") +
-                              QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())),
-                          QMessageBox::Critical, QMessageBox::Ok});
 }
 
 } // namespace r27

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "app/DeviceCommands.h"
 #include "device/CHidDevice.h"
 #include "device/HidBackend.h"
 
-#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
-#include <array>
-#include <cstdint>
 #include <memory>
 
 namespace r27 {
 
-struct DeviceOutcome;
 class CTabViews;
 class CFormViewDefault;
 class CFormViewFn1;
@@ -23,7 +20,8 @@ class CFormViewCustom;
 class CFormViewMacro;
 
 // The main window's one view: the tab control with the six editor pages, the device object that all pages
-// edit, and the handlers of every editor command of the menu and toolbar.
+// edit, and the hub that hands every editor command of the menu and toolbar to the class that carries it
+// out.
 class CR27View : public QWidget {
     Q_OBJECT
 public:
@@ -67,13 +65,6 @@ public:
 private:
     // The language commands: the view relabels, and the main frame once more after it.
     void SwitchLanguage(const QString& tag);
-    // A message box owned by the view, its text and caption in the view's language.
-    QMessageBox::StandardButton Message(int textId, int captionId, QMessageBox::Icon icon,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
-    // A keypad that is present but may not be opened fails like a silent one; the debug output says why.
-    void NoteAccess(const DeviceOutcome& outcome);
-    // Error 127 with the keypad's reason for refusing an erase.
-    void ShowEraseRefusal(std::uint8_t reasonCode);
 
     bool enableNew = true;
     bool enableSave = true;
@@ -87,6 +78,7 @@ private:
     std::unique_ptr<HidBackend> backend;
     CHidDevice device;
     QString languageTag;
+    DeviceCommands deviceCommands{*this};
 };
 
 } // namespace r27

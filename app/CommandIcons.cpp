@@ -1,6 +1,6 @@
 #include "app/CommandIcons.h"
 
-#include "app/ResourceIds.h"
+#include "uibase/ResourceIds.h"
 
 #include <QPainter>
 #include <QPainterPath>

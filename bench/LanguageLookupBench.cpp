@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/LanguageText.h"
+#include "uibase/LanguageText.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "pages/CDialogKeySelect.h"
 
-#include "app/Controls.h"
-#include "app/LanguageText.h"
 #include "model/DeviceConfiguration.h"
 #include "model/KeyUsageTable.h"
 #include "pages/DialogParts.h"
+#include "uibase/Controls.h"
+#include "uibase/LanguageText.h"
 
 #include <QComboBox>
 #include <QLabel>

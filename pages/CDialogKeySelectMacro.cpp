@@ -1,9 +1,9 @@
 #include "pages/CDialogKeySelectMacro.h"
 
-#include "app/Controls.h"
-#include "app/LanguageText.h"
 #include "model/KeyUsageTable.h"
 #include "pages/DialogParts.h"
+#include "uibase/Controls.h"
+#include "uibase/LanguageText.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "pages/CFormViewCustom.h"
 
-#include "app/LanguageText.h"
+#include "uibase/LanguageText.h"
 
 namespace r27 {
 

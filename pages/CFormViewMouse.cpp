@@ -1,6 +1,6 @@
 #include "pages/CFormViewMouse.h"
 
-#include "app/LanguageText.h"
+#include "uibase/LanguageText.h"
 
 namespace r27 {
 

@@ -1,6 +1,6 @@
 #include "pages/DialogParts.h"
 
-#include "app/Controls.h"
+#include "uibase/Controls.h"
 
 #include <QComboBox>
 #include <QLabel>

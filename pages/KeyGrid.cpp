@@ -1,6 +1,6 @@
 #include "pages/KeyGrid.h"
 
-#include "app/Controls.h"
+#include "uibase/Controls.h"
 
 #include <QKeySequence>
 #include <QStyleOptionButton>

@@ -1,8 +1,8 @@
 #include "pages/KeyLayerPage.h"
 
-#include "app/Controls.h"
 #include "model/DebugOutput.h"
 #include "pages/CDialogKeySelect.h"
+#include "uibase/Controls.h"
 
 #include <QVBoxLayout>
 

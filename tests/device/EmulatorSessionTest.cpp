@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
-#include "TemporaryFolder.h"
 #include "device/CHidDevice.h"
 #include "device/EmulatorState.h"
 #include "device/KeypadEmulator.h"
 #include "device/StateFileLock.h"
 #include "device/Transfers.h"
+#include "tests/device/TemporaryFolder.h"
 
 namespace r27 {
 namespace {

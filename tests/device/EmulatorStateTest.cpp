@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TemporaryFolder.h"
 #include "device/BackendFactory.h"
 #include "device/CHidDevice.h"
 #include "device/EmulatorState.h"
 #include "device/HidapiBackend.h"
 #include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
-#include "model/FifoSwap.h"
+#include "tests/device/TemporaryFolder.h"
+#include "tests/model/FifoSwap.h"
 
 namespace r27 {
 namespace {

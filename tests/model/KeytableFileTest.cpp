@@ -1,6 +1,6 @@
 #include "model/KeytableFile.h"
-#include "FifoSwap.h"
 #include "model/EditorFileState.h"
+#include "tests/model/FifoSwap.h"
 
 #include <gtest/gtest.h>
 

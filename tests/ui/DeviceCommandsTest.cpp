@@ -1,9 +1,9 @@
-#include "app/Controls.h"
-#include "app/ResourceIds.h"
-#include "device/ui/CDialogDeviceInfo.h"
-#include "ui/EditorWindowFixture.h"
-#include "ui/ModalWatcher.h"
-#include "ui/QtPrinting.h"
+#include "pages/CDialogDeviceInfo.h"
+#include "tests/ui/EditorWindowFixture.h"
+#include "tests/ui/ModalWatcher.h"
+#include "tests/ui/QtPrinting.h"
+#include "uibase/Controls.h"
+#include "uibase/ResourceIds.h"
 
 #include <QApplication>
 #include <QListWidget>

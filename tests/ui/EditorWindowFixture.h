@@ -2,10 +2,10 @@
 
 #include "app/CMainFrame.h"
 #include "app/CR27View.h"
-#include "app/LanguageText.h"
-#include "app/Prompts.h"
 #include "device/KeypadEmulator.h"
 #include "model/DebugOutput.h"
+#include "uibase/LanguageText.h"
+#include "uibase/Prompts.h"
 
 #include <QAction>
 

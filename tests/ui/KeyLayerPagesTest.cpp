@@ -1,7 +1,6 @@
-#include "KeyEvents.h"
-#include "QtPrinting.h"
+#include "tests/ui/KeyEvents.h"
+#include "tests/ui/QtPrinting.h"
 
-#include "app/Controls.h"
 #include "model/DebugOutput.h"
 #include "model/DeviceConfiguration.h"
 #include "model/KeyUsageTable.h"
@@ -9,6 +8,7 @@
 #include "pages/CFormViewDefault.h"
 #include "pages/CFormViewFn1.h"
 #include "pages/CFormViewFn2.h"
+#include "uibase/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +220,7 @@ TEST_F(KeyLayerPagesTest, ChangingADefaultKeyKeepsTheFnLayersConsistent) {
         {"Locking FN2 to Shift+FN2", 0x00FC, 0xE1FE, Own, 0xE1FE},
         {"Locking FN2 to a mouse function", 0x00FC, 0x0310, Own, 0xFFFF},
         {"Locking FN2 cleared", 0x00FC, 0xFFFF, Own, 0xFFFF},
+        {"Locking FN2 to FN1", 0x00FC, 0x00FF, 0x00FF, 0xFFFF},
     };
     constexpr int Key = 12;
     for (const Case& c : cases) {

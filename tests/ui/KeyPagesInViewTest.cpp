@@ -1,16 +1,16 @@
-#include "KeyEvents.h"
-#include "QtPrinting.h"
+#include "tests/ui/KeyEvents.h"
+#include "tests/ui/QtPrinting.h"
 
 #include "app/CMainFrame.h"
 #include "app/CR27View.h"
 #include "app/CTabViews.h"
-#include "app/Controls.h"
-#include "app/ResourceIds.h"
 #include "pages/CDialogKeySelect.h"
 #include "pages/CFormViewDefault.h"
 #include "pages/CFormViewFn1.h"
 #include "pages/CFormViewFn2.h"
-#include "ui/EditorWindowFixture.h"
+#include "tests/ui/EditorWindowFixture.h"
+#include "uibase/Controls.h"
+#include "uibase/ResourceIds.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "KeyEvents.h"
-#include "QtPrinting.h"
+#include "tests/ui/KeyEvents.h"
+#include "tests/ui/QtPrinting.h"
 
-#include "app/Controls.h"
-#include "app/LanguageText.h"
 #include "model/DebugOutput.h"
 #include "model/KeyUsageTable.h"
 #include "pages/CDialogKeySelect.h"
 #include "pages/CDialogKeySelectMacro.h"
+#include "uibase/Controls.h"
+#include "uibase/LanguageText.h"
 
 #include <gtest/gtest.h>
 

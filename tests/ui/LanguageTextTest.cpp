@@ -1,8 +1,8 @@
-#include "app/LanguageText.h"
-#include "app/Controls.h"
+#include "uibase/LanguageText.h"
 #include "model/DebugOutput.h"
-#include "model/FifoSwap.h"
-#include "ui/QtPrinting.h"
+#include "tests/model/FifoSwap.h"
+#include "tests/ui/QtPrinting.h"
+#include "uibase/Controls.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,7 +166,10 @@ TEST_F(LanguageModules, SetLangItemTextRelabelsTheControlOfThatId) {
     EXPECT_EQ(button->text(), QStringLiteral("Clear"));
     SetLangItemText(&window, 1047, GermanTag);
     EXPECT_EQ(button->text(), QStringLiteral("Leeren"));
-    SetLangItemText(&window, 1044, GermanTag); // no such control: nothing happens
+    // An id without a control relabels nothing: neither another control nor the window.
+    SetLangItemText(&window, 1044, GermanTag);
+    EXPECT_EQ(button->text(), QStringLiteral("Leeren"));
+    EXPECT_EQ(window.windowTitle(), QString());
 }
 
 TEST(ShippedEnglishModule, HasATextForEveryBuiltInIdAndNoOther) {

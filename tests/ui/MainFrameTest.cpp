@@ -3,12 +3,12 @@
 #include "app/CR27App.h"
 #include "app/CR27View.h"
 #include "app/CTabViews.h"
-#include "app/Controls.h"
-#include "app/ResourceIds.h"
 #include "app/Version.h"
 #include "pages/CFormViewMacro.h"
-#include "ui/EditorWindowFixture.h"
-#include "ui/QtPrinting.h"
+#include "tests/ui/EditorWindowFixture.h"
+#include "tests/ui/QtPrinting.h"
+#include "uibase/Controls.h"
+#include "uibase/ResourceIds.h"
 
 #include <QAction>
 #include <QApplication>

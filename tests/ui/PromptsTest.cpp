@@ -1,6 +1,6 @@
-#include "app/Prompts.h"
-#include "ui/ModalWatcher.h"
-#include "ui/QtPrinting.h"
+#include "uibase/Prompts.h"
+#include "tests/ui/ModalWatcher.h"
+#include "tests/ui/QtPrinting.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -59,15 +59,49 @@ TEST(Prompts, FileDialogOffersKeytableFilesAndCancelGivesNoName) {
 }
 
 TEST(Prompts, TestHandlersReplaceTheDialogsAndCanBeRemoved) {
-    std::vector<FileDialogRequest> asked;
-    const FileDialogHandler previous = SetFileDialogHandlerForTesting([&](const FileDialogRequest& request) {
-        asked.push_back(request);
-        return QStringLiteral("/tmp/keys.r27");
-    });
-    EXPECT_EQ(AskForKeytableFile(nullptr, FileDialogMode::Save), QStringLiteral("/tmp/keys.r27"));
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].mode, FileDialogMode::Save);
-    SetFileDialogHandlerForTesting(previous);
+    // Removed by putting the previous handler back, or by an empty one: either way the real dialog returns.
+    for (const bool removeWithEmpty : {false, true}) {
+        SCOPED_TRACE(removeWithEmpty ? "removed with an empty handler" : "removed with the previous one");
+        std::vector<FileDialogRequest> asked;
+        const FileDialogHandler previousFileDialog =
+            SetFileDialogHandlerForTesting([&](const FileDialogRequest& request) {
+                asked.push_back(request);
+                return QStringLiteral("/tmp/keys.r27");
+            });
+        std::vector<MessageBoxRequest> told;
+        const MessageBoxHandler previousMessageBox =
+            SetMessageBoxHandlerForTesting([&](const MessageBoxRequest& request) {
+                told.push_back(request);
+                return QMessageBox::Cancel;
+            });
+        EXPECT_EQ(AskForKeytableFile(nullptr, FileDialogMode::Save), QStringLiteral("/tmp/keys.r27"));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].mode, FileDialogMode::Save);
+        EXPECT_EQ(ShowMessageBox(MessageBoxRequest{nullptr, "Fehler", "Text", QMessageBox::Critical}),
+                  QMessageBox::Cancel);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].caption, QStringLiteral("Fehler"));
+
+        SetFileDialogHandlerForTesting(removeWithEmpty ? FileDialogHandler() : previousFileDialog);
+        SetMessageBoxHandlerForTesting(removeWithEmpty ? MessageBoxHandler() : previousMessageBox);
+        ModalWatcher fileDialogWatcher([](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->reject();
+        });
+        EXPECT_TRUE(AskForKeytableFile(nullptr, FileDialogMode::Open).isEmpty());
+        EXPECT_TRUE(fileDialogWatcher.seen);
+        ModalWatcher messageBoxWatcher([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        EXPECT_EQ(ShowMessageBox(MessageBoxRequest{nullptr, "Fehler", "Text", QMessageBox::Critical}),
+                  QMessageBox::Ok);
+        EXPECT_TRUE(messageBoxWatcher.seen);
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(told.size(), 1u);
+    }
 }
 
 } // namespace

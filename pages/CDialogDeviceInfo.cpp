@@ -1,10 +1,10 @@
-#include "device/ui/CDialogDeviceInfo.h"
+#include "pages/CDialogDeviceInfo.h"
 
-#include "app/Controls.h"
-#include "app/LanguageText.h"
-#include "app/Prompts.h"
-#include "app/ResourceIds.h"
 #include "device/Transfers.h"
+#include "uibase/Controls.h"
+#include "uibase/LanguageText.h"
+#include "uibase/Prompts.h"
+#include "uibase/ResourceIds.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -44,10 +44,8 @@ void CDialogDeviceInfo::OnInitDialog() {
     }
     const InformationOutcome outcome = ReadDeviceInformation(*device);
     if (outcome.status == DeviceStatus::NoKeypad) {
-        const QString tag = LanguageTagFor(this);
-        ShowMessageBox(MessageBoxRequest{this, LoadLangString(text::NoDeviceCaption, tag),
-                                         LoadLangString(text::NoDevice, tag), QMessageBox::Information,
-                                         QMessageBox::Ok});
+        ShowLangMessageBox(this, LanguageTagFor(this), text::NoDeviceCaption, text::NoDevice,
+                           QMessageBox::Information);
         return;
     }
     if (!outcome.exchangeOk) {

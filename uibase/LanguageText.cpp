@@ -1,9 +1,9 @@
-#include "app/LanguageText.h"
+#include "uibase/LanguageText.h"
 
-#include "app/Controls.h"
 #include "model/DebugOutput.h"
 #include "model/LanguageModuleText.h"
 #include "model/RegularFile.h"
+#include "uibase/Controls.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -24,6 +24,11 @@ struct MessageBoxRequest {
 QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request);
 
 using MessageBoxHandler = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
+// A message box whose caption and text are the strings `captionId` and `textId` in the language of `tag`.
+QMessageBox::StandardButton ShowLangMessageBox(QWidget* owner, const QString& tag, int captionId, int textId,
+                                               QMessageBox::Icon icon,
+                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
 // Replaces the message boxes (an empty handler restores them) and returns the previous handler.
 MessageBoxHandler SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
 

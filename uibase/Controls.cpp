@@ -1,4 +1,4 @@
-#include "app/Controls.h"
+#include "uibase/Controls.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

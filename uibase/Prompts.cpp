@@ -1,4 +1,6 @@
-#include "app/Prompts.h"
+#include "uibase/Prompts.h"
+
+#include "uibase/LanguageText.h"
 
 #include <QFileDialog>
 
@@ -43,6 +45,13 @@ FileDialogHandler& CurrentFileDialogHandler() {
 
 QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request) {
     return CurrentMessageBoxHandler()(request);
+}
+
+QMessageBox::StandardButton ShowLangMessageBox(QWidget* owner, const QString& tag, int captionId, int textId,
+                                               QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
+    return ShowMessageBox(MessageBoxRequest{owner, LoadLangString(static_cast<std::uint16_t>(captionId), tag),
+                                            LoadLangString(static_cast<std::uint16_t>(textId), tag), icon,
+                                            buttons});
 }
 
 MessageBoxHandler SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
