@@ -16,10 +16,8 @@ class StateFileLock {
 public:
     // Waits for the lock; none, with the reason in error, when the lock file cannot be opened or locked. In
     // a folder where this program may not create files (and so cannot save the state either), it goes
-    // ahead without a lock: the result is then not Held.
+    // ahead without a lock, and the result holds none.
     static std::optional<StateFileLock> Acquire(const std::filesystem::path& stateFile, std::string& error);
-
-    bool Held() const { return descriptor >= 0; }
 
     StateFileLock(StateFileLock&& other) noexcept;
     StateFileLock& operator=(StateFileLock&& other) noexcept;

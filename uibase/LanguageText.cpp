@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
 #include <QWidget>
 
 #include <cerrno>
@@ -55,13 +54,8 @@ struct ModuleReading {
 const LanguageModule* CachedModule(const QString& path, RegularFile& file) {
     static std::map<QString, ModuleReading> cache;
     const auto found = cache.find(path);
-    if (file.Status() != FileOpenStatus::Ok) {
-        if (found != cache.end()) {
-            cache.erase(found);
-        }
-        return nullptr;
-    }
-    if (found != cache.end() && found->second.identity == file.Identity() &&
+    if (found != cache.end() && file.Status() == FileOpenStatus::Ok &&
+        found->second.identity == file.Identity() &&
         found->second.identity.changedNs + TimestampGranularityNs < found->second.readAtNs) {
         return &found->second.module;
     }
@@ -70,9 +64,7 @@ const LanguageModule* CachedModule(const QString& path, RegularFile& file) {
                                  .count();
     std::vector<std::uint8_t> bytes;
     if (!ReadModuleFile(file, bytes)) {
-        if (found != cache.end()) {
-            cache.erase(found);
-        }
+        cache.erase(path);
         return nullptr;
     }
     ModuleReading& reading = cache[path];
