@@ -13,7 +13,7 @@
 #include "device/KeypadEmulator.h"
 #include "device/StateFileLock.h"
 #include "device/Transfers.h"
-#include "tests/device/TemporaryFolder.h"
+#include "tests/model/TemporaryFolder.h"
 
 namespace r27 {
 namespace {

@@ -10,8 +10,8 @@
 #include "device/HidapiBackend.h"
 #include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
-#include "tests/device/TemporaryFolder.h"
 #include "tests/model/FifoSwap.h"
+#include "tests/model/TemporaryFolder.h"
 
 namespace r27 {
 namespace {

@@ -1,4 +1,5 @@
 #include "model/AtomicFile.h"
+#include "tests/model/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +24,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 const Bytes NewContent = {'n', 'e', 'w', '\n'};
 
-// A scratch directory per test, removed afterwards.
+// A scratch folder per test, and no hook left behind.
 class AtomicWrite : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("r27-atomic-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        SetAtomicWriteHookForTesting({});
-        fs::remove_all(dir);
-    }
+    void TearDown() override { SetAtomicWriteHookForTesting({}); }
     static std::string Slurp(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -51,7 +43,8 @@ protected:
         struct stat info {};
         return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
     }
-    fs::path dir;
+    test::TemporaryFolder folder;
+    const fs::path& dir = folder.path;
 };
 
 // What may lie where a file is saved, and what becomes of it: only a regular file (or one a link leads to)

@@ -1,6 +1,7 @@
 #include "model/KeytableFile.h"
 #include "model/EditorFileState.h"
 #include "tests/model/FifoSwap.h"
+#include "tests/model/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -291,19 +292,9 @@ TEST(KeytableFile, ShortHeaderLinesKeepTheCurrentValues) {
     EXPECT_EQ(Hex(data.mouse.data(), 16), "0000" + std::string("3CB91E0A000305080A0D0F1214FF"));
 }
 
-// A scratch directory per test, removed afterwards.
+// A scratch folder per test.
 class KeytableFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("r27-keytable-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
     static Bytes Slurp(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -313,7 +304,8 @@ protected:
         state.customBytes[3] = 0x33;
         return state.BuildKeytable();
     }
-    fs::path dir;
+    test::TemporaryFolder folder;
+    const fs::path& dir = folder.path;
 };
 
 TEST_F(KeytableFileOnDisk, WritesAndReadsBack) {

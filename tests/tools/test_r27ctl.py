@@ -122,6 +122,13 @@ def image_lines(image, width=64):
     return [digits[i:i + width] for i in range(0, len(digits), width)]
 
 
+def write_erased_keytable(path):
+    """A saved keytable of an erased keypad at path; returns the path."""
+    with open(path, "wb") as f:
+        f.write(utf16(header() + image_lines(bytes([0xFF]) * IMAGE_SIZE)))
+    return path
+
+
 def random_image(rng):
     return bytes(rng.choice([0xFF, 0xFF, 0x00, rng.randrange(256)]) for _ in range(IMAGE_SIZE))
 
@@ -279,9 +286,7 @@ class Normalize(unittest.TestCase):
 
     def test_a_failed_write_keeps_the_target(self):
         with tempfile.TemporaryDirectory() as d:
-            src = os.path.join(d, "in.r27")
-            with open(src, "wb") as f:
-                f.write(utf16(header() + image_lines(bytes([0xFF]) * IMAGE_SIZE)))
+            src = write_erased_keytable(os.path.join(d, "in.r27"))
             os.mkdir(os.path.join(d, "dir.r27"))
             result = run("normalize", src, os.path.join(d, "dir.r27"))
             self.assertEqual(result.returncode, 2)
@@ -291,9 +296,7 @@ class Normalize(unittest.TestCase):
 class ExitStatus(unittest.TestCase):
     def test_usage_and_unreadable_files(self):
         with tempfile.TemporaryDirectory() as d:
-            good = os.path.join(d, "good.r27")
-            with open(good, "wb") as f:
-                f.write(utf16(header() + image_lines(bytes([0xFF]) * IMAGE_SIZE)))
+            good = write_erased_keytable(os.path.join(d, "good.r27"))
             big = os.path.join(d, "big.r27")
             with open(big, "wb") as f:
                 f.truncate(8 * 1024 * 1024)
@@ -314,9 +317,7 @@ class ExitStatus(unittest.TestCase):
 
     def test_output_that_cannot_be_written_is_an_error(self):
         with tempfile.TemporaryDirectory() as d:
-            good = os.path.join(d, "good.r27")
-            with open(good, "wb") as f:
-                f.write(utf16(header() + image_lines(bytes([0xFF]) * IMAGE_SIZE)))
+            good = write_erased_keytable(os.path.join(d, "good.r27"))
             for args in (("show", good), ("show", "--json", good), ("--help",)):
                 with open("/dev/full", "w") as full:
                     result = subprocess.run([R27CTL, *args], stdout=full, capture_output=False,
@@ -337,9 +338,7 @@ class ExitStatus(unittest.TestCase):
 
     def test_normalize_replaces_only_regular_files(self):
         with tempfile.TemporaryDirectory() as d:
-            src = os.path.join(d, "in.r27")
-            with open(src, "wb") as f:
-                f.write(utf16(header() + image_lines(bytes([0xFF]) * IMAGE_SIZE)))
+            src = write_erased_keytable(os.path.join(d, "in.r27"))
             fifo = os.path.join(d, "pipe.r27")
             os.mkfifo(fifo)
             link = os.path.join(d, "null.r27")
