@@ -9,7 +9,7 @@ class QWidget;
 
 namespace r27 {
 
-// Controls of the key selection dialogs, built at their places in dialog units and registered under their
+// Controls of the pages and dialogs, built at their places in dialog units and registered under their
 // control ids.
 
 // A drop-down list without sorting, entries in the order they are added.

@@ -174,16 +174,16 @@ TEST_F(MainFrame, GermanModuleReplacesTheBuiltInTextsAtStart) {
 
 TEST_F(MainFrame, PagesRelabelTheirControlsAndShowMissingIds) {
     WriteModule("en-EN.lang", "1071\tMode\n");
-    auto* clear = new QPushButton(QStringLiteral("template"), frame().View()->macroPage);
-    SetControlId(clear, 1047);
-    auto* mode = new QPushButton(QStringLiteral("template"), frame().View()->macroPage);
-    SetControlId(mode, 1071);
+    QWidget* clear = FindControl(frame().View()->macroPage, 1047);
+    QWidget* mode = FindControl(frame().View()->macroPage, 1071);
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(mode, nullptr);
     Choose(command::LanguageEnglish);
-    EXPECT_EQ(clear->text(), QStringLiteral("???"));
-    EXPECT_EQ(mode->text(), QStringLiteral("Mode"));
+    EXPECT_EQ(ControlText(clear), QStringLiteral("???"));
+    EXPECT_EQ(ControlText(mode), QStringLiteral("Mode"));
     Choose(command::LanguageGerman);
-    EXPECT_EQ(clear->text(), QStringLiteral("Leeren"));
-    EXPECT_EQ(mode->text(), QStringLiteral("Modus"));
+    EXPECT_EQ(ControlText(clear), QStringLiteral("Leeren"));
+    EXPECT_EQ(ControlText(mode), QStringLiteral("Modus"));
 }
 
 TEST_F(MainFrame, ClickingATabShowsItsPageAndARelabelKeepsIt) {

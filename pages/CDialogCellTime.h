@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+
+class QComboBox;
+class QPushButton;
+
+namespace r27 {
+
+// Lets the user choose the time-out that step 1 of a macro holds in mode Cell: 0 to 25400 ms in steps of
+// 100 ms, stored as the list position. The caller sets `timeIndex` to the position to pre-select, runs the
+// dialog with exec() and, when it was accepted, reads the chosen position back from `timeIndex`.
+class CDialogCellTime : public QDialog {
+    Q_OBJECT
+
+public:
+    enum ControlIds {
+        CancelButtonId = 1028,
+        OkButtonId = 1044,
+        TimeListId = 1053,
+        TitleStringId = 110,
+    };
+    // Positions 0 to 254; position k stands for k x 100 ms.
+    static constexpr int TimeCount = 255;
+
+    explicit CDialogCellTime(QWidget* parent = nullptr);
+
+    // Selects `timeIndex` (a position outside the list selects "0ms") and localises the texts; runs when
+    // the dialog is first shown.
+    void OnInitDialog();
+    void ApplyLanguage();
+
+    std::uint8_t timeIndex = 0;
+
+    QComboBox* timeList;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnOk();
+
+    bool initialised = false;
+};
+
+} // namespace r27
