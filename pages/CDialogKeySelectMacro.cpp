@@ -1,5 +1,6 @@
 #include "pages/CDialogKeySelectMacro.h"
 
+#include "model/DeviceConfiguration.h"
 #include "model/KeyUsageTable.h"
 #include "pages/DialogParts.h"
 #include "uibase/Controls.h"
@@ -7,6 +8,8 @@
 
 #include <QComboBox>
 #include <QPushButton>
+
+#include <optional>
 
 namespace r27 {
 
@@ -29,7 +32,11 @@ CDialogKeySelectMacro::CDialogKeySelectMacro(QWidget* parent) : KeyCaptureDialog
 }
 
 void CDialogKeySelectMacro::OnInitDialog() {
-    keyList->setCurrentIndex(int(NoneRow));
+    // The step's own key is pre-selected, so that OK on an unchanged dialog keeps the step instead of
+    // emptying it; an empty step or a code without a row opens on "None".
+    const std::optional<std::size_t> row =
+        (code & 0xFF) == EmptyStep ? std::nullopt : FindRowByUsage(MacroKeyTable, code);
+    keyList->setCurrentIndex(int(row.value_or(NoneRow)));
     ApplyLanguageToWindow(this, {OkButtonId, CancelButtonId, KeyLabelId}, TitleStringId);
     cancelButton->setFocus();
 }

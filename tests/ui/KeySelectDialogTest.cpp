@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 #include <string>
 #include <utility>
 
@@ -248,7 +251,7 @@ TEST(KeyCaptureTest, MacroStepDialogCapturesFromItsOwnTable) {
     CDialogKeySelectMacro dialog;
     dialog.code = 0x04;
     dialog.show();
-    EXPECT_EQ(dialog.keyList->currentIndex(), 0);
+    EXPECT_EQ(dialog.keyList->currentIndex(), MacroKeyRow(0x04));
     EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton);
     EXPECT_EQ(dialog.windowTitle(), "Taste Zuweisen");
     PressAndRelease(&dialog, Qt::Key_Meta, EvdevLeftMeta);
@@ -259,10 +262,16 @@ TEST(KeyCaptureTest, MacroStepDialogCapturesFromItsOwnTable) {
     dialog.okButton->click();
     EXPECT_EQ(dialog.code, 0x00E3);
 
-    CDialogKeySelectMacro none;
-    none.show();
-    none.okButton->click();
-    EXPECT_EQ(none.code, 0xFFFF);
+    // An unchanged dialog gives back the step it was opened on; an empty step or one without a row
+    // opens on "None".
+    for (const auto& [stepCode, expected] : std::vector<std::pair<std::uint16_t, std::uint16_t>>{
+             {0x0004, 0x0004}, {0x00E3, 0x00E3}, {0x00FF, 0xFFFF}, {0xFFFF, 0xFFFF}, {0x0003, 0xFFFF}}) {
+        CDialogKeySelectMacro unchanged;
+        unchanged.code = stepCode;
+        unchanged.show();
+        unchanged.okButton->click();
+        EXPECT_EQ(unchanged.code, expected) << stepCode;
+    }
 }
 
 TEST(KeyCaptureTest, ModalRunAnsweredByKeyboardAndMouse) {
