@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "model/AtomicFile.h"
 #include "model/EditorFileState.h"
 #include "model/KeytableFile.h"
 
@@ -59,6 +60,34 @@ void BM_ReadKeytableFile(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadKeytableFile);
+
+// A saved file padded with comment lines to just under the size limit: the largest file that is read.
+void BM_ReadKeytableFile1MiB(benchmark::State& state) {
+    const auto path = ScratchFile();
+    auto bytes = r27::SerializeKeytable(SampleData());
+    const std::string comment = "# padding to the largest keytable file that is read\n";
+    while (bytes.size() + 2 * comment.size() <= r27::MaxKeytableFileSize) {
+        for (char ch : comment) {
+            bytes.push_back(static_cast<std::uint8_t>(ch));
+            bytes.push_back(0);
+        }
+    }
+    if (!r27::WriteFileAtomically(path, bytes).empty()) {
+        state.SkipWithError("cannot write the scratch file");
+        return;
+    }
+    for (auto _ : state) {
+        auto result = r27::ReadKeytableFile(path);
+        if (!result) {
+            state.SkipWithError(result.error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    std::filesystem::remove(path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadKeytableFile1MiB)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteKeytableFile(benchmark::State& state) {
     const auto path = ScratchFile();

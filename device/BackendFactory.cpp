@@ -18,12 +18,10 @@ std::unique_ptr<HidBackend> CreateBackendFromEnvironment(std::string& error) {
         error = "R27_EMULATOR_FAULT: " + error;
         return nullptr;
     }
-    auto state = LoadOrCreateKeypadState(stateFile, error);
-    if (!state) {
+    auto emulator = std::make_unique<KeypadEmulator>(KeypadState(), std::move(*faults));
+    if (!emulator->KeepStateIn(stateFile, error)) {
         return nullptr;
     }
-    auto emulator = std::make_unique<KeypadEmulator>(std::move(*state), std::move(*faults));
-    emulator->KeepStateIn(stateFile);
     return emulator;
 }
 

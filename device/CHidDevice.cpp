@@ -125,9 +125,24 @@ std::uint32_t CHidDevice::ReadReport(HidHandle readHandle, Report* answer, std::
     return ReadReportFailed;
 }
 
+void CHidDevice::DropPendingReports(HidHandle readHandle) {
+    // Bounded, so that a device that never stops sending cannot keep a request from being written.
+    constexpr int MaxDroppedReports = 256;
+    if (readHandle == InvalidHidHandle) {
+        return;
+    }
+    Report stale;
+    for (int i = 0; i < MaxDroppedReports; ++i) {
+        if (backend.Read(readHandle, stale, std::chrono::milliseconds(0)).status != HidReadStatus::Ok) {
+            return;
+        }
+    }
+}
+
 int CHidDevice::Transact(const Report& request, Report& received, std::uint8_t& count) {
     count = 0;
     const HidInterfaceSlot& config = slots[ConfigInterfaceSlot];
+    DropPendingReports(config.readHandle);
     if (config.writeHandle == InvalidHidHandle || !backend.Write(config.writeHandle, request)) {
         return ExchangeWriteFailed;
     }

@@ -63,7 +63,9 @@ public:
     // number of bytes stored (0 after a failure).
     std::uint32_t ReadReport(HidHandle readHandle, Report* answer, std::uint8_t* count);
     // Writes request on the configuration interface and reads its answer; the bytes received replace the
-    // start of answer, the rest of answer keeps what the caller put there.
+    // start of answer, the rest of answer keeps what the caller put there. Reports that arrived before the
+    // request was written (a late answer to an earlier request that timed out) are dropped first, so that
+    // none of them is taken for this request's answer.
     int Exchange(const Report& request, Report& answer);
 
     // Reads blocks 0..247 into image, stopping at the first failing block.
@@ -87,6 +89,7 @@ public:
     AccessValue accessValue;
 
 private:
+    void DropPendingReports(HidHandle readHandle);
     // Writes request and reads the answer into received (zeroed first); count is what was received.
     int Transact(const Report& request, Report& received, std::uint8_t& count);
 

@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <fstream>
-#include <random>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "model/AtomicFile.h"
+#include "model/PrintableText.h"
+#include "model/RegularFile.h"
 
 namespace r27 {
 
@@ -19,7 +19,7 @@ constexpr std::string_view FormatVersion = "1";
 constexpr std::size_t MemoryLineBytes = 32;
 constexpr std::size_t MemoryLines = ImageSize / MemoryLineBytes;
 // Far more than any valid state file; a larger file is refused before it is read.
-constexpr std::uintmax_t MaximumFileSize = 64 * 1024;
+constexpr std::size_t MaximumFileSize = 64 * 1024;
 
 std::string Hex(std::span<const std::uint8_t> bytes) {
     static constexpr char Digits[] = "0123456789ABCDEF";
@@ -177,7 +177,7 @@ std::optional<KeypadState> ParseKeypadState(std::string_view text, std::string& 
             ++k;
         }
         if (k == keys.size()) {
-            return fail("unknown key " + Quoted(key.substr(0, 40)));
+            return fail("unknown key " + Quoted(EscapeControlCharacters(key.substr(0, 40))));
         }
         if (seen[k]) {
             return fail(Quoted(key) + " appears twice");
@@ -244,43 +244,43 @@ std::optional<KeypadState> ParseKeypadState(std::string_view text, std::string& 
 }
 
 std::optional<KeypadState> LoadOrCreateKeypadState(const std::filesystem::path& file, std::string& error) {
-    std::error_code status;
-    if (!std::filesystem::exists(file, status)) {
-        if (status) {
-            error = file.string() + ": " + status.message();
+    const std::string name = DisplayPath(file);
+    RegularFile opened(file);
+    switch (opened.Status()) {
+    case FileOpenStatus::Ok:
+        break;
+    case FileOpenStatus::Failed:
+        if (opened.Error() != ENOENT) {
+            error = name + ": " + std::generic_category().message(opened.Error());
             return std::nullopt;
         }
-        KeypadState fresh;
-        if (!SaveKeypadState(file, fresh, error)) {
-            return std::nullopt;
+        if (KeypadState fresh; SaveKeypadState(file, fresh, error)) {
+            return fresh;
         }
-        return fresh;
-    }
-    if (!std::filesystem::is_regular_file(file, status)) {
-        error = file.string() + ": not a keypad emulator state file (not a regular file)";
+        return std::nullopt;
+    case FileOpenStatus::Directory:
+    case FileOpenStatus::NotRegular:
+        error = name + ": not a keypad emulator state file (not a regular file)";
         return std::nullopt;
     }
-    const std::uintmax_t size = std::filesystem::file_size(file, status);
-    if (status) {
-        error = file.string() + ": " + status.message();
+    if (static_cast<std::uint64_t>(opened.Identity().size) > MaximumFileSize) {
+        error = name + ": not a keypad emulator state file (too large)";
         return std::nullopt;
     }
-    if (size > MaximumFileSize) {
-        error = file.string() + ": not a keypad emulator state file (too large)";
+    std::vector<std::uint8_t> bytes;
+    if (!opened.ReadAll(MaximumFileSize, bytes)) {
+        error = name + ": cannot be read: " + std::generic_category().message(opened.Error());
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    if (bytes.size() > MaximumFileSize) {
+        error = name + ": not a keypad emulator state file (too large)";
         return std::nullopt;
     }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
     std::string reason;
-    auto state = ParseKeypadState(text, reason);
+    auto state =
+        ParseKeypadState(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), reason);
     if (!state) {
-        error = file.string() + ": not a valid keypad emulator state file (" + reason + ")";
+        error = name + ": not a valid keypad emulator state file (" + reason + ")";
     }
     return state;
 }

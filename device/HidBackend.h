@@ -60,7 +60,8 @@ public:
     // Empty when the handle is not open or the name cannot be had.
     virtual std::string InterfaceName(HidHandle handle) = 0;
     virtual bool Write(HidHandle handle, std::span<const std::uint8_t> report) = 0;
-    // Waits at most timeout for one report.
+    // Waits at most timeout for one report; a timeout of zero does not wait, it only takes a report that has
+    // already arrived.
     virtual HidReadResult Read(HidHandle handle, std::span<std::uint8_t> buffer,
                                std::chrono::milliseconds timeout) = 0;
     virtual void Close(HidHandle handle) = 0;

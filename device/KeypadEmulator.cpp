@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "device/CHidDevice.h"
+#include "model/DebugOutput.h"
+#include "model/PrintableText.h"
 
 namespace r27 {
 
@@ -58,7 +60,7 @@ std::optional<EmulatorFaults> ParseEmulatorFault(std::string_view text, std::str
         faults.secondKeypad = true;
     } else {
         error =
-            "unknown emulator fault \"" + std::string(text.substr(0, 80)) +
+            "unknown emulator fault \"" + EscapeControlCharacters(text.substr(0, 80)) +
             "\" (expected silent-from:N, short-answers, long-answers, missing-interface:NAME, refuse-open, "
             "erase-refuse:R or two-keypads)";
         return std::nullopt;
@@ -77,8 +79,40 @@ KeypadEmulator::KeypadEmulator(KeypadState state, EmulatorFaults faults)
     }
 }
 
-void KeypadEmulator::KeepStateIn(std::filesystem::path file) {
+bool KeypadEmulator::KeepStateIn(std::filesystem::path file, std::string& error) {
+    auto lock = StateFileLock::Acquire(file, error);
+    if (!lock) {
+        return false;
+    }
+    auto state = LoadOrCreateKeypadState(file, error);
+    if (!state) {
+        return false;
+    }
+    keypads[0] = std::move(*state);
+    if (faults.secondKeypad && keypads.size() > 1) {
+        keypads[1].serialNumber = keypads[0].serialNumber + 1;
+    }
     stateFile = std::move(file);
+    return true;
+}
+
+void KeypadEmulator::BeginSession() {
+    stateError.clear();
+    sessionLock = StateFileLock::Acquire(*stateFile, stateError);
+    if (!sessionLock) {
+        DebugOutput(stateError + "\n");
+        return;
+    }
+    // Another program may have changed the keypad since this one last had it.
+    if (auto state = LoadOrCreateKeypadState(*stateFile, stateError)) {
+        keypads[0] = std::move(*state);
+    } else {
+        DebugOutput(stateError + "\n");
+    }
+}
+
+void KeypadEmulator::EndSession() {
+    sessionLock.reset();
 }
 
 void KeypadEmulator::AddKeypad(KeypadState state) {
@@ -134,8 +168,14 @@ std::vector<HidInterfaceInfo> KeypadEmulator::Enumerate() {
 }
 
 HidHandle KeypadEmulator::OpenPath(const std::string& path, HidAccess access) {
+    if (stateFile && handles.empty()) {
+        BeginSession();
+    }
     auto device = FindDevice(path);
     if (!device || (access == HidAccess::ReadWrite && faults.refuseOpen)) {
+        if (handles.empty()) {
+            EndSession();
+        }
         return InvalidHidHandle;
     }
     const HidHandle handle = nextHandle++;
@@ -167,6 +207,9 @@ bool KeypadEmulator::Write(HidHandle handle, std::span<const std::uint8_t> repor
     }
     const std::size_t k = *device.keypad;
     pendingAnswers[k].reset();
+    if (k == 0 && !stateError.empty()) {
+        return false;
+    }
     ++exchanges;
     if (faults.silentFrom && exchanges >= *faults.silentFrom) {
         return true;
@@ -209,7 +252,9 @@ HidReadResult KeypadEmulator::Read(HidHandle handle, std::span<std::uint8_t> buf
 }
 
 void KeypadEmulator::Close(HidHandle handle) {
-    handles.erase(handle);
+    if (handles.erase(handle) != 0 && handles.empty() && stateFile) {
+        EndSession();
+    }
 }
 
 std::vector<std::uint8_t> KeypadEmulator::Answer(KeypadState& keypad, const Report& request,

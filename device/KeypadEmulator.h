@@ -12,6 +12,7 @@
 #include "device/EmulatorState.h"
 #include "device/HidBackend.h"
 #include "device/Protocol.h"
+#include "device/StateFileLock.h"
 
 namespace r27 {
 
@@ -45,9 +46,16 @@ class KeypadEmulator : public HidBackend {
 public:
     explicit KeypadEmulator(KeypadState state = {}, EmulatorFaults faults = {});
 
-    // From now on every change of the first keypad is written to this file before it is answered; a keypad
-    // that cannot keep what it was sent does not answer.
-    void KeepStateIn(std::filesystem::path file);
+    // Makes the first keypad the one kept in this file, as one keypad for every program that names it:
+    // from the first interface opened to the last one closed, the keypad holds the file's lock (a second
+    // program waits), starts from what the file holds then, and writes every change to the file before it
+    // answers (a keypad that cannot keep what it was sent does not answer). The file is read (or created,
+    // holding an erased keypad) here already, so that a damaged one is refused before anything else; false
+    // with the reason in error then.
+    bool KeepStateIn(std::filesystem::path file, std::string& error);
+    // Why the keypad kept in a file could not be opened the last time (a damaged or unreadable state file,
+    // a lock that could not be had); empty when it could. Such a keypad takes no request until it is closed.
+    const std::string& StateError() const { return stateError; }
 
     KeypadState& Keypad(std::size_t index = 0) { return keypads.at(index); }
     // Another keypad, enumerated after those present.
@@ -83,6 +91,9 @@ private:
         HidAccess access = HidAccess::ReadWrite;
     };
 
+    // From the first handle opened to the last one closed.
+    void BeginSession();
+    void EndSession();
     std::vector<Device> PresentDevices() const;
     std::optional<Device> FindDevice(const std::string& path) const;
     // The keypad's answer to one request; sets changed when the keypad's state changed.
@@ -94,6 +105,8 @@ private:
     EmulatorFaults faults;
     AccessValue expectedAccess;
     std::optional<std::filesystem::path> stateFile;
+    std::optional<StateFileLock> sessionLock;
+    std::string stateError;
     std::map<HidHandle, OpenDevice> handles;
     std::vector<Device> lastEnumeration;
     HidHandle nextHandle = 1;

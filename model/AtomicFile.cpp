@@ -2,89 +2,210 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <random>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
+
+#include "model/PrintableText.h"
 
 namespace r27 {
 namespace {
 
 namespace fs = std::filesystem;
 
+std::function<void(const fs::path&)>& WriteHook() {
+    static std::function<void(const fs::path&)> hook;
+    return hook;
+}
+
 std::string Located(const fs::path& path, const std::string& reason) {
-    return path.string() + ": " + reason;
+    return DisplayPath(path) + ": " + reason;
 }
 
-std::string ErrnoText(int error) {
-    return error != 0 ? std::generic_category().message(error) : std::string("write error");
+std::string CannotSave(const fs::path& path, int error) {
+    return Located(path, "cannot save: " + (error != 0 ? std::generic_category().message(error)
+                                                       : std::string("write error")));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// The umask, read without changing it (umask() can only be read by setting it, which would race with
+// files other threads create meanwhile).
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// The file a save replaces, and what the new file takes over from it.
+struct Target {
+    fs::path path;
+    bool exists = false;
+    struct stat info {};
 };
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Resolves a symbolic link and refuses whatever is no regular file; an empty error means go ahead.
+std::string FindTarget(const fs::path& path, Target& target) {
+    target.path = path;
+    if (::lstat(path.c_str(), &target.info) != 0) {
+        return errno == ENOENT ? std::string() : CannotSave(path, errno);
+    }
+    if (S_ISLNK(target.info.st_mode)) {
+        std::error_code ec;
+        target.path = fs::canonical(path, ec);
+        if (ec == std::errc::no_such_file_or_directory) {
+            return Located(path, "is a symbolic link to a file that does not exist");
+        }
+        if (ec) {
+            return CannotSave(path, ec.value());
+        }
+        if (::lstat(target.path.c_str(), &target.info) != 0) {
+            return CannotSave(path, errno);
+        }
+    }
+    if (S_ISDIR(target.info.st_mode)) {
+        return Located(path, "is a directory");
+    }
+    if (!S_ISREG(target.info.st_mode)) {
+        return Located(path, "is not a regular file");
+    }
+    target.exists = true;
+    return {};
+}
+
+// The temporary file beside the target: created afresh, never opened where something already lies. Its
+// name is short, so that a target whose name has the maximum length can be saved.
+class TemporaryFile {
+public:
+    TemporaryFile(const fs::path& directory, mode_t mode) {
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof name, ".r27-%08x.tmp", static_cast<unsigned>(random()));
+            path = directory / name;
+            descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            error = descriptor < 0 ? errno : 0;
+            if (descriptor < 0 && error != EEXIST) {
+                break;
+            }
+        }
+        created = descriptor >= 0;
+    }
+    // Removes the file unless it was renamed into place.
+    ~TemporaryFile() {
+        Close();
+        if (created && !kept) {
+            ::unlink(path.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool IsOpen() const { return descriptor >= 0; }
+    int Descriptor() const { return descriptor; }
+    int Error() const { return error; }
+    const fs::path& Path() const { return path; }
+
+    bool Write(std::span<const std::uint8_t> bytes) {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                error = written < 0 ? errno : EIO;
+                return false;
+            }
+            bytes = bytes.subspan(static_cast<std::size_t>(written));
+        }
+        return true;
+    }
+    // A file system may report a failed write only when the file is closed.
+    bool Close() {
+        if (descriptor < 0) {
+            return true;
+        }
+        const int result = ::close(std::exchange(descriptor, -1));
+        if (result != 0 && errno != EINTR) {
+            error = errno;
+            return false;
+        }
+        return true;
+    }
+    bool RenameTo(const fs::path& target) {
+        if (::rename(path.c_str(), target.c_str()) != 0) {
+            error = errno;
+            return false;
+        }
+        kept = true;
+        return true;
+    }
+
+private:
+    fs::path path;
+    int descriptor = -1;
+    int error = 0;
+    bool created = false;
+    bool kept = false;
+};
+
+// The owner is kept where the process may set it (root, or a group the user belongs to); otherwise the
+// file is the user's, with the same permission bits.
+void KeepOwner(int descriptor, const struct stat& target) {
+    if (target.st_uid == ::geteuid() && target.st_gid == ::getegid()) {
+        return;
+    }
+    if (::fchown(descriptor, target.st_uid, target.st_gid) == 0) {
+        return;
+    }
+    // Not allowed to give the file away: at least the group, when the user belongs to it.
+    if (::fchown(descriptor, static_cast<uid_t>(-1), target.st_gid) != 0) {
+        // The file stays the user's own.
+    }
+}
 
 } // namespace
 
 std::string WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    std::error_code ec;
-    fs::path target = path;
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec) {
-            target = std::move(resolved);
-        }
+    Target target;
+    if (std::string refusal = FindTarget(path, target); !refusal.empty()) {
+        return refusal;
     }
-    if (fs::is_directory(target, ec)) {
-        return Located(path, "is a directory");
-    }
+    const mode_t finalMode = target.exists ? (target.info.st_mode & 0777) : (0666 & ~CurrentUmask());
 
-    // The temporary file is created afresh ("x"), never opened where something of that name already lies.
-    std::random_device random;
-    fs::path temporary;
-    FileHandle file;
-    int openError = 0;
-    for (int attempt = 0; attempt < 16 && !file; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-        std::string name(1, '.');
-        name.append(target.filename().string()).append(suffix);
-        temporary = target.parent_path() / name;
-        errno = 0;
-        file.reset(std::fopen(temporary.c_str(), "wbx"));
-        openError = errno;
-        if (!file && openError != EEXIST) {
-            break;
-        }
+    TemporaryFile file(target.path.parent_path(), finalMode & 0600);
+    if (!file.IsOpen() || !file.Write(bytes)) {
+        return CannotSave(path, file.Error());
     }
-    if (!file) {
-        return Located(path, "cannot save: " + ErrnoText(openError));
+    if (const auto& hook = WriteHook()) {
+        hook(file.Path());
     }
-
-    errno = 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                         std::fflush(file.get()) == 0;
-    int writeError = errno;
-    const bool closed = std::fclose(file.release()) == 0;
-    if (writeError == 0) {
-        writeError = errno;
+    // Through the descriptor only: the temporary file's name could meanwhile lead somewhere else. A failure
+    // of either step leaves the file private, never more open than the target was.
+    if (target.exists) {
+        KeepOwner(file.Descriptor(), target.info);
     }
-    if (!written || !closed) {
-        fs::remove(temporary, ec);
-        return Located(path, "cannot save: " + ErrnoText(writeError));
+    if (::fchmod(file.Descriptor(), finalMode) != 0) {
+        // Stays at its private creation mode.
     }
-
-    const fs::file_status existing = fs::status(target, ec);
-    if (!ec && fs::is_regular_file(existing)) {
-        fs::permissions(temporary, existing.permissions(), ec);
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        fs::remove(temporary, ec);
-        return Located(path, "cannot save: " + reason);
+    if (!file.Close() || !file.RenameTo(target.path)) {
+        return CannotSave(path, file.Error());
     }
     return {};
+}
+
+void SetAtomicWriteHookForTesting(std::function<void(const fs::path& temporary)> hook) {
+    WriteHook() = std::move(hook);
 }
 
 } // namespace r27

@@ -1,16 +1,13 @@
 #include "model/KeytableFile.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <iterator>
-#include <memory>
-#include <random>
 #include <string_view>
 #include <system_error>
 
 #include "model/AtomicFile.h"
 #include "model/HexNumber.h"
+#include "model/PrintableText.h"
+#include "model/RegularFile.h"
 
 namespace r27 {
 namespace {
@@ -76,24 +73,23 @@ constexpr std::size_t SavedKeytableSize =
     2 * (KeytableLineCount + 16 + 32 + 2 + 32 + 32 + 16 + 2 + 2 * ImageSize);
 
 std::string Located(const fs::path& path, std::string_view reason) {
-    return path.string() + ": " + std::string(reason);
+    return DisplayPath(path) + ": " + std::string(reason);
 }
 
 std::string ErrnoText(int error) {
     return std::generic_category().message(error);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+std::string TooLargeReason() {
+    return "file is larger than " + std::to_string(MaxKeytableFileSize) +
+           " bytes, far too large for a keytable file";
+}
 
 } // namespace
 
 KeytableReadResult ParseKeytable(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > MaxKeytableFileSize) {
-        return Refuse("file is larger than " + std::to_string(MaxKeytableFileSize) +
-                      " bytes, far too large for a keytable file");
+        return Refuse(TooLargeReason());
     }
     if (bytes.empty()) {
         return Refuse("file is empty");
@@ -169,42 +165,24 @@ std::vector<std::uint8_t> SerializeKeytable(const KeytableData& data) {
 }
 
 KeytableReadResult ReadKeytableFile(const fs::path& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec) {
-        return Refuse(Located(path, ec.message()));
-    }
-    if (fs::is_directory(status)) {
+    RegularFile file(path);
+    switch (file.Status()) {
+    case FileOpenStatus::Ok:
+        break;
+    case FileOpenStatus::Failed:
+        return Refuse(Located(path, ErrnoText(file.Error())));
+    case FileOpenStatus::Directory:
         return Refuse(Located(path, "is a directory"));
-    }
-    if (!fs::is_regular_file(status)) {
+    case FileOpenStatus::NotRegular:
         return Refuse(Located(path, "is not a regular file"));
     }
-    errno = 0;
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return Refuse(Located(path, ErrnoText(errno)));
+    if (static_cast<std::uint64_t>(file.Identity().size) > MaxKeytableFileSize) {
+        return Refuse(Located(path, TooLargeReason()));
     }
-
-    // Read in pieces and stop one byte past the limit, so that an oversized file (or one that grows
-    // while it is read) is never read whole.
     std::vector<std::uint8_t> bytes;
-    constexpr std::size_t Piece = 64 * 1024;
-    while (bytes.size() <= MaxKeytableFileSize) {
-        const std::size_t old = bytes.size();
-        const std::size_t want = std::min(Piece, MaxKeytableFileSize + 1 - old);
-        bytes.resize(old + want);
-        const std::size_t got = std::fread(bytes.data() + old, 1, want, file.get());
-        bytes.resize(old + got);
-        if (got < want) {
-            break;
-        }
+    if (!file.ReadAll(MaxKeytableFileSize, bytes)) {
+        return Refuse(Located(path, "read error: " + ErrnoText(file.Error())));
     }
-    if (std::ferror(file.get())) {
-        return Refuse(Located(path, "read error"));
-    }
-    file.reset();
-
     KeytableReadResult result = ParseKeytable(bytes);
     if (!result) {
         result.error = Located(path, result.error);

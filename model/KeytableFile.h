@@ -68,8 +68,8 @@ KeytableReadResult ParseKeytable(std::span<const std::uint8_t> bytes);
 // The bytes of a saved file.
 std::vector<std::uint8_t> SerializeKeytable(const KeytableData& data);
 
-// Reads and parses a file; the error starts with the file's name. Only regular files are read, and at most
-// MaxKeytableFileSize + 1 bytes of them.
+// Reads and parses a file; the error starts with the file's name. Only regular files are read (never
+// waiting on a FIFO swapped in, see RegularFile), in one read of at most MaxKeytableFileSize + 1 bytes.
 KeytableReadResult ReadKeytableFile(const std::filesystem::path& path);
 
 // Writes the file beside its target and renames it over the target only once it is complete, so that a

@@ -1,13 +1,18 @@
 #include "uibase/LanguageText.h"
 
 #include "model/DebugOutput.h"
+#include "model/LanguageModuleText.h"
+#include "model/RegularFile.h"
 #include "uibase/Controls.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
 #include <QWidget>
+
+#include <cerrno>
+#include <chrono>
+#include <string_view>
 
 // The built-in table lives in a resource of this static library; nothing else refers to it, so it must be
 // registered by name before its first use.
@@ -18,33 +23,56 @@ static void InitBuiltInLanguageResources() {
 namespace r27 {
 namespace {
 
-QString Unescape(QByteArrayView raw) {
-    QByteArray out;
-    out.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c != '\\' || i + 1 == raw.size()) {
-            out.append(c);
-            continue;
-        }
-        const char next = raw[++i];
-        switch (next) {
-        case 'n':
-            out.append('\n');
-            break;
-        case 't':
-            out.append('\t');
-            break;
-        case '\\':
-            out.append('\\');
-            break;
-        default: // an unknown escape stays as written
-            out.append('\\');
-            out.append(next);
-            break;
-        }
+// A language module is a few kilobytes; anything far larger is not one.
+constexpr std::size_t MaxModuleSize = 1 << 20;
+
+// Only a regular file of at most MaxModuleSize bytes is a module: a pipe in its place would make every
+// lookup wait for a writer.
+bool ReadModuleFile(RegularFile& file, std::vector<std::uint8_t>& bytes) {
+    return file.Status() == FileOpenStatus::Ok &&
+           static_cast<std::uint64_t>(file.Identity().size) <= MaxModuleSize &&
+           file.ReadAll(MaxModuleSize, bytes) && bytes.size() <= MaxModuleSize;
+}
+
+// How far file times may lag behind the clock: coarse kernel clocks tick in milliseconds, some file
+// systems keep whole or even double seconds.
+constexpr std::int64_t TimestampGranularityNs = 2'000'000'000;
+
+// A module as it was read, and when.
+struct ModuleReading {
+    FileIdentity identity;
+    std::int64_t readAtNs = 0;
+    LanguageModule module;
+};
+
+// Every lookup checks its module file, but reads and parses it only when it changed: a module replaced or
+// edited while the editor runs takes effect at the next lookup, and a language switch costs one read, not
+// a read per text. A file changed less than a timestamp tick before it was read could change again without
+// its identity changing, so it is read afresh until it has been left alone that long. The change time
+// serves for that, as no program can set it back (a modification time can be). The cache serves the
+// user-interface thread only.
+const LanguageModule* CachedModule(const QString& path, RegularFile& file) {
+    static std::map<QString, ModuleReading> cache;
+    const auto found = cache.find(path);
+    if (found != cache.end() && file.Status() == FileOpenStatus::Ok &&
+        found->second.identity == file.Identity() &&
+        found->second.identity.changedNs + TimestampGranularityNs < found->second.readAtNs) {
+        return &found->second.module;
     }
-    return QString::fromUtf8(out);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    std::vector<std::uint8_t> bytes;
+    if (!ReadModuleFile(file, bytes)) {
+        cache.erase(path);
+        return nullptr;
+    }
+    ModuleReading& reading = cache[path];
+    reading.identity = file.Identity();
+    reading.readAtNs = now;
+    reading.module = LanguageModule::Parse(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    return &reading.module;
 }
 
 QString& ModuleDirectoryOverride() {
@@ -69,40 +97,20 @@ const LanguageModule& BuiltInLanguageTable() {
 
 LanguageModule LanguageModule::Parse(const QByteArray& text) {
     LanguageModule module;
-    // Editors on some desktops save UTF-8 with a byte order mark; it is no part of the first line's id.
-    constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
-    const QList<QByteArray> lines =
-        (text.startsWith(ByteOrderMark) ? text.sliced(ByteOrderMark.size()) : text).split('\n');
-    for (QByteArrayView line : lines) {
-        if (line.endsWith('\r')) {
-            line.chop(1);
-        }
-        if (line.startsWith('#')) {
-            continue;
-        }
-        const qsizetype tab = line.indexOf('\t');
-        if (tab <= 0) {
-            continue;
-        }
-        bool ok = false;
-        const uint id = line.first(tab).toUInt(&ok, 10);
-        if (!ok || id > 0xFFFF) {
-            continue;
-        }
-        module.strings_[static_cast<std::uint16_t>(id)] = Unescape(line.sliced(tab + 1));
+    for (const auto& [id, bytes] : ParseLanguageModuleText(std::string_view(text.constData(), text.size()))) {
+        module.strings_.emplace(id, QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
     return module;
 }
 
 bool LanguageModule::Load(const QString& path, LanguageModule& module) {
-    // A language module is a few kilobytes; anything far larger is not one.
-    constexpr qint64 MaxModuleSize = 1 << 20;
-    // Only a regular file is a module: opening a pipe would wait for a writer on every lookup.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > MaxModuleSize) {
+    RegularFile file(QFile::encodeName(path).toStdString());
+    std::vector<std::uint8_t> bytes;
+    if (!ReadModuleFile(file, bytes)) {
         return false;
     }
-    module = Parse(file.read(MaxModuleSize));
+    module =
+        Parse(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     return true;
 }
 
@@ -146,14 +154,14 @@ QString LanguageModulePath(const QString& tag) {
 
 QString LoadLangString(std::uint16_t id, const QString& tag) {
     const LanguageModule* table = &BuiltInLanguageTable();
-    LanguageModule module;
     if (!tag.isEmpty()) {
         const QString path = LanguageModulePath(tag);
         DebugOutput((path + u'\n').toStdString());
-        if (!QFileInfo::exists(path)) {
+        RegularFile file(QFile::encodeName(path).toStdString());
+        if (file.Status() == FileOpenStatus::Failed && (file.Error() == ENOENT || file.Error() == ENOTDIR)) {
             DebugOutput("Fehler, DLL nicht gefunden!\n");
-        } else if (LanguageModule::Load(path, module)) {
-            table = &module;
+        } else if (const LanguageModule* module = CachedModule(path, file)) {
+            table = module;
         }
     }
     if (id == 0) {

@@ -15,13 +15,12 @@ inline const QString GermanTag = QStringLiteral("de-DE");
 inline const QString EnglishTag = QStringLiteral("en-EN");
 
 // The numbered strings of one language: the built-in German table or a language module ("en-EN.lang")
-// lying next to the executable. Both are UTF-8 text, one string a line as id<TAB>text, with the
-// escapes backslash-n, backslash-t and a doubled backslash, and "#" comment lines. Lines that do not have
-// that form are skipped.
+// lying next to the executable. Both are text in the form ParseLanguageModuleText reads (UTF-8, one string
+// a line as id<TAB>text, "#" comment lines); lines without that form are skipped.
 class LanguageModule {
 public:
     static LanguageModule Parse(const QByteArray& text);
-    // Reads a module file; false when it is no regular file or cannot be read.
+    // Reads a module file; false when it is no regular file of at most 1 MiB or cannot be read.
     static bool Load(const QString& path, LanguageModule& module);
 
     const QString* Find(std::uint16_t id) const;
@@ -36,10 +35,11 @@ private:
 // The executable's own German texts.
 const LanguageModule& BuiltInLanguageTable();
 
-// The text of string `id` in the language of `tag`. The module of a non-empty tag is read for every
-// lookup, so a module replaced while the editor runs takes effect at once. Without a module file the
-// built-in German text is used; a module that lacks the id gives "???", as does a built-in table that
-// lacks it. Id 0 gives the empty text.
+// The text of string `id` in the language of `tag`. The module file of a non-empty tag is looked at for
+// every lookup and read again whenever it changed, so a module replaced or edited while the editor runs
+// takes effect at the next lookup. Without a module file (or with one that is no regular file or cannot be
+// read) the built-in German text is used; a module that lacks the id gives "???", as does a built-in table
+// that lacks it. Id 0 gives the empty text.
 QString LoadLangString(std::uint16_t id, const QString& tag);
 
 // Sets the text of the child control of `window` registered under `id` to the string of the same id.

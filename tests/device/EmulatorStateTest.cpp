@@ -10,24 +10,15 @@
 #include "device/HidapiBackend.h"
 #include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
+#include "tests/model/FifoSwap.h"
+#include "tests/model/TemporaryFolder.h"
 
 namespace r27 {
 namespace {
 
 namespace fs = std::filesystem;
 
-// An empty folder of the test's own, removed with everything in it at the end.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::temp_directory_path() / ("r27-device-" + std::string(test->name()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TemporaryFolder() { fs::remove_all(path); }
-    fs::path path;
-};
+using test::TemporaryFolder;
 
 // Sets an environment variable for one scope.
 class ScopedEnvironment {
@@ -136,6 +127,17 @@ TEST(EmulatorState, SavesKeepALinkedStateFileAndItsPermissions) {
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
+}
+
+TEST(EmulatorState, AFileSwappedForAFifoBeforeTheOpenIsRefusedWithoutWaiting) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "keypad.state";
+    std::string error;
+    ASSERT_TRUE(SaveKeypadState(file, SampleState(), error)) << error;
+    test::FifoSwap swap(file);
+    EXPECT_FALSE(LoadOrCreateKeypadState(file, error));
+    ASSERT_TRUE(swap.Swapped());
+    EXPECT_EQ(error, file.string() + ": not a keypad emulator state file (not a regular file)");
 }
 
 TEST(BackendFactory, EmulatorKeepsTheKeypadBetweenRuns) {

@@ -62,6 +62,12 @@ TEST(KeypadEmulator, OpenCountsCompleteKeypads) {
         Link link(c.faults);
         link.emulator.AddForeignDevice({0x046D, 0xC077, 0x0100}, "Mouse");
         link.emulator.AddForeignDevice({KeypadVendorId, KeypadProductId, 0x0100}, "Unknown Function");
+        // Another product of the keypad's vendor, with interfaces of the same names: counting them would
+        // complete a keypad that lacks one, or talk to the wrong device.
+        for (std::string_view name : InterfaceNames) {
+            link.emulator.AddForeignDevice(
+                {KeypadVendorId, static_cast<std::uint16_t>(KeypadProductId + 1), 0x0100}, std::string(name));
+        }
         EXPECT_EQ(link.device.Open(), c.keypads);
         EXPECT_EQ(link.device.OpenedWithoutAccess(), c.noAccess);
         if (c.keypads > 0) {
@@ -108,6 +114,7 @@ TEST(KeypadEmulator, UploadThenDownloadGivesBackTheConfiguration) {
     EXPECT_EQ(link.device.layers, uploaded.layers);
     EXPECT_EQ(link.device.macros, uploaded.macros);
     EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);
+    EXPECT_EQ(link.emulator.ExchangeCount(), 249u + 251u); // every block, then the three page settings
 
     const KeypadState& keypad = link.emulator.Keypad();
     ASSERT_TRUE(outcome.pointingDeviceOk && outcome.informationOk && outcome.lockKeysOk);
@@ -155,26 +162,51 @@ TEST(KeypadEmulator, EraseRefusalsCarryTheirReason) {
     }
 }
 
+// A wrong access value and a locked keypad refuse every request that would change the memory, with
+// reason 4; nothing is erased or written.
 TEST(KeypadEmulator, WrongAccessValueOrLockedKeypadIsRefusedAsLocked) {
-    {
-        Link link;
-        AccessValue other = DefaultAccessValue();
-        other[7] ^= 1;
-        link.emulator.SetExpectedAccessValue(other);
-        const EraseOutcome erase = EraseConfiguration(link.device);
-        EXPECT_EQ(erase.answerCode, 1);
-        EXPECT_EQ(erase.reasonCode, 4);
+    struct Case {
+        const char* name;
+        bool locked;
+        bool wrongAccess;
+        std::uint8_t code;
+    };
+    const Case cases[] = {
+        {"erase, wrong access value", false, true, 0x03},
+        {"block write, wrong access value", false, true, 0x02},
+        {"erase, locked keypad", true, false, 0x03},
+        {"block write, locked keypad", true, false, 0x02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeypadState keypad;
+        keypad.locked = c.locked;
+        keypad.memory.fill(0x00);
+        Link link({}, keypad);
+        if (c.wrongAccess) {
+            AccessValue other = DefaultAccessValue();
+            other[7] ^= 1;
+            link.emulator.SetExpectedAccessValue(other);
+        }
+        const std::array<std::uint8_t, BlockDataSize> data{0x5A};
+        const Report request = c.code == 0x03 ? BuildEraseRequest(DefaultAccessValue())
+                                              : BuildBlockWriteRequest(3, data, DefaultAccessValue());
+        ASSERT_EQ(link.device.Open(), 1);
+        Report answer{};
+        ASSERT_EQ(link.device.Exchange(request, answer), ExchangeOk);
+        link.device.Close();
+        EXPECT_EQ(answer[ReportOffset::AnswerStatus], 1);
+        EXPECT_EQ(answer[ReportOffset::EraseReason], 4);
+        EXPECT_EQ(link.emulator.Keypad().memory, keypad.memory);
         EXPECT_EQ(link.emulator.Keypad().eraseCount, 0);
     }
-    {
-        KeypadState locked;
-        locked.locked = true;
-        Link link({}, locked);
-        FillConfiguration(link.device);
-        EXPECT_TRUE(UploadConfiguration(link.device).erase.Refused());
-        EXPECT_EQ(link.emulator.Keypad().memory, KeypadState().memory);
-        EXPECT_EQ(ReadDeviceInformation(link.device).lines[1], "Lock Status: Locked");
-    }
+    KeypadState locked;
+    locked.locked = true;
+    Link link({}, locked);
+    FillConfiguration(link.device);
+    EXPECT_TRUE(UploadConfiguration(link.device).erase.Refused());
+    EXPECT_EQ(link.emulator.Keypad().memory, KeypadState().memory);
+    EXPECT_EQ(ReadDeviceInformation(link.device).lines[1], "Lock Status: Locked");
 }
 
 TEST(KeypadEmulator, EraseClearsTheMemoryAndCountsUp) {
@@ -193,20 +225,22 @@ TEST(KeypadEmulator, FailedTransfersLeaveTheConfigurationAlone) {
         const char* name;
         EmulatorFaults faults;
         DeviceStatus upload;
+        std::size_t uploadExchanges; // an upload stops at the first request that goes unanswered
         DeviceStatus download;
         DeviceStatus information;
     };
     const Case cases[] = {
-        {"silent from the first exchange", Fault("silent-from:1"), DeviceStatus::UsbError,
+        {"silent from the first exchange", Fault("silent-from:1"), DeviceStatus::UsbError, 1,
          DeviceStatus::UsbError, DeviceStatus::UsbError},
-        {"silent after block 10", Fault("silent-from:12"), DeviceStatus::UsbError, DeviceStatus::UsbError,
+        {"silent after block 10", Fault("silent-from:12"), DeviceStatus::UsbError, 12, DeviceStatus::UsbError,
          DeviceStatus::UsbError},
-        {"answers cut to 20 bytes", Fault("short-answers"), DeviceStatus::Ok, DeviceStatus::UsbError,
+        {"answers cut to 20 bytes", Fault("short-answers"), DeviceStatus::Ok, 249, DeviceStatus::UsbError,
          DeviceStatus::Ok},
-        {"over-long answers", Fault("long-answers"), DeviceStatus::Ok, DeviceStatus::Ok, DeviceStatus::Ok},
-        {"no configuration interface", Fault("missing-interface:ConfigInterface"), DeviceStatus::NoKeypad,
+        {"over-long answers", Fault("long-answers"), DeviceStatus::Ok, 249, DeviceStatus::Ok,
+         DeviceStatus::Ok},
+        {"no configuration interface", Fault("missing-interface:ConfigInterface"), DeviceStatus::NoKeypad, 0,
          DeviceStatus::NoKeypad, DeviceStatus::NoKeypad},
-        {"no access", Fault("refuse-open"), DeviceStatus::UsbError, DeviceStatus::UsbError,
+        {"no access", Fault("refuse-open"), DeviceStatus::UsbError, 0, DeviceStatus::UsbError,
          DeviceStatus::UsbError},
     };
     for (const Case& c : cases) {
@@ -218,6 +252,7 @@ TEST(KeypadEmulator, FailedTransfersLeaveTheConfigurationAlone) {
         const DeviceConfiguration before = link.device;
 
         EXPECT_EQ(UploadConfiguration(link.device).status, c.upload);
+        EXPECT_EQ(link.emulator.ExchangeCount(), c.uploadExchanges);
         EXPECT_EQ(link.device.layers, before.layers);
         EXPECT_EQ(link.device.macros, before.macros);
 

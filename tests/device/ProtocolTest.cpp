@@ -148,14 +148,16 @@ TEST(Protocol, ExchangeReplacesOnlyTheBytesReceivedAndNeverMoreThanTheBuffer) {
     device.Close();
 }
 
-TEST(Protocol, ReadImageStopsAtTheFirstMissingOrShortAnswer) {
+TEST(Protocol, ReadImageTakesWholeBlocksAndStopsAtTheFirstMissingOrShortAnswer) {
     struct Case {
         const char* name;
         std::optional<std::vector<std::uint8_t>> answerOfBlock11;
+        bool taken;
     };
     const Case cases[] = {
-        {"no answer", std::nullopt},
-        {"36 bytes: the block's last byte missing", std::vector<std::uint8_t>(36, 0x11)},
+        {"no answer", std::nullopt, false},
+        {"36 bytes: the block's last byte missing", std::vector<std::uint8_t>(36, 0x11), false},
+        {"37 bytes: the shortest whole answer", std::vector<std::uint8_t>(37, 0x11), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,12 +167,42 @@ TEST(Protocol, ReadImageStopsAtTheFirstMissingOrShortAnswer) {
             keypad.Expect(Request(0x01, static_cast<std::uint8_t>(block)), BlockAnswer(block));
         }
         keypad.Expect(Request(0x01, 11), c.answerOfBlock11);
+        if (c.taken) {
+            keypad.Expect(Request(0x01, 12), std::nullopt);
+        }
         ASSERT_EQ(device.Open(), 1);
         EXPECT_EQ(device.ReadImage(), ExchangeReadFailed);
         device.Close();
         EXPECT_EQ(device.image[10 * 32 + 31], (10 * 7 + 31) % 256); // blocks 0-10 arrived
-        EXPECT_EQ(device.image[11 * 32], 0xFF);
+        EXPECT_EQ(device.image[11 * 32 + 31], c.taken ? 0x11 : 0xFF);
+        EXPECT_EQ(device.image[12 * 32], 0xFF);
     }
+}
+
+// An answer that comes after its time-out lies waiting when the next request is written. Taken for that
+// request's answer, a late pointing-device answer would become the custom bytes, and every answer after it
+// would be one behind.
+TEST(Protocol, ALateAnswerIsNeverTakenForTheNextOne) {
+    ScriptedTransport keypad;
+    CHidDevice device(keypad, std::chrono::milliseconds(1));
+    for (std::size_t block = 0; block < 248; ++block) {
+        keypad.Expect(Request(0x01, static_cast<std::uint8_t>(block)), BlockAnswer(block));
+    }
+    Report late = AnswerWith({{1, 0x09}});
+    std::iota(late.begin() + 5, late.begin() + 21, std::uint8_t{0xA0});
+    keypad.ExpectLateAnswer(Request(0x09), late);
+    keypad.Expect(BuildInformationRequest(), AnswerWith({{5, 0x11}, {20, 0x12}}));
+    keypad.Expect(Request(0x07), AnswerWith({{5, 0x31}}));
+
+    const DownloadOutcome outcome = DownloadConfiguration(device);
+    ASSERT_EQ(outcome.status, DeviceStatus::Ok);
+    EXPECT_FALSE(outcome.pointingDeviceOk);
+    ASSERT_TRUE(outcome.informationOk);
+    const auto custom = CustomBytesFromAnswer(outcome.informationAnswer);
+    EXPECT_EQ(custom[0], 0x11);
+    EXPECT_EQ(custom[15], 0x12);
+    ASSERT_TRUE(outcome.lockKeysOk);
+    EXPECT_EQ(outcome.lockKeyByte, 0x31);
 }
 
 TEST(Protocol, ReadReportStatusCodes) {

@@ -15,13 +15,14 @@
 namespace r27::test {
 
 // A keypad that knows nothing but a script: each step is the exact request it expects and the answer it
-// gives (or none). A request that differs in any byte, a request beyond the script and a step left over
-// all fail the test.
+// gives (or none, or one that comes only after the reader gave up waiting). A request that differs in any
+// byte, a request beyond the script and a step left over all fail the test.
 class ScriptedTransport : public HidBackend {
 public:
     struct Step {
         Report request;
-        std::optional<std::vector<std::uint8_t>> answer; // none: no answer comes
+        std::optional<std::vector<std::uint8_t>> answer;     // none: no answer comes in time
+        std::optional<std::vector<std::uint8_t>> lateAnswer; // arrives once a read has timed out
     };
 
     ScriptedTransport() {
@@ -34,10 +35,15 @@ public:
     ~ScriptedTransport() override { EXPECT_TRUE(script.empty()) << script.size() << " exchanges left over"; }
 
     void Expect(const Report& request, std::optional<std::vector<std::uint8_t>> answer) {
-        script.push_back({request, std::move(answer)});
+        script.push_back({request, std::move(answer), std::nullopt});
     }
     void Expect(const Report& request, const Report& answer) {
         Expect(request, std::vector<std::uint8_t>(answer.begin(), answer.end()));
+    }
+    // The answer misses its time-out and lies waiting for whoever reads next.
+    void ExpectLateAnswer(const Report& request, const Report& lateAnswer) {
+        script.push_back(
+            {request, std::nullopt, std::vector<std::uint8_t>(lateAnswer.begin(), lateAnswer.end())});
     }
 
     std::vector<HidInterfaceInfo> Enumerate() override { return interfaces; }
@@ -72,15 +78,24 @@ public:
                 << "request byte " << i << " of exchange " << written;
         }
         ++written;
-        pending = step.answer;
+        if (step.answer) {
+            arrived.push_back(*step.answer);
+        }
+        late = step.lateAnswer;
         return true;
     }
-    HidReadResult Read(HidHandle, std::span<std::uint8_t> buffer, std::chrono::milliseconds) override {
-        if (!pending) {
+    HidReadResult Read(HidHandle, std::span<std::uint8_t> buffer,
+                       std::chrono::milliseconds timeout) override {
+        if (arrived.empty()) {
+            // A late answer arrives only after a reader waited in vain; one that does not wait misses it.
+            if (late && timeout.count() > 0) {
+                arrived.push_back(std::move(*late));
+                late.reset();
+            }
             return {HidReadStatus::TimedOut, 0};
         }
-        const std::vector<std::uint8_t> answer = std::move(*pending);
-        pending.reset();
+        const std::vector<std::uint8_t> answer = std::move(arrived.front());
+        arrived.pop_front();
         std::copy_n(answer.begin(), std::min(answer.size(), buffer.size()), buffer.begin());
         return {HidReadStatus::Ok, answer.size()};
     }
@@ -96,7 +111,8 @@ private:
     }
 
     std::deque<Step> script;
-    std::optional<std::vector<std::uint8_t>> pending;
+    std::deque<std::vector<std::uint8_t>> arrived; // in the order they came, not yet read
+    std::optional<std::vector<std::uint8_t>> late;
     std::vector<std::size_t> open;
     std::size_t written = 0;
 };

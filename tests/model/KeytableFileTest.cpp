@@ -1,5 +1,7 @@
 #include "model/KeytableFile.h"
 #include "model/EditorFileState.h"
+#include "tests/model/FifoSwap.h"
+#include "tests/model/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -290,19 +292,9 @@ TEST(KeytableFile, ShortHeaderLinesKeepTheCurrentValues) {
     EXPECT_EQ(Hex(data.mouse.data(), 16), "0000" + std::string("3CB91E0A000305080A0D0F1214FF"));
 }
 
-// A scratch directory per test, removed afterwards.
+// A scratch folder per test.
 class KeytableFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("r27-keytable-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
     static Bytes Slurp(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -312,7 +304,8 @@ protected:
         state.customBytes[3] = 0x33;
         return state.BuildKeytable();
     }
-    fs::path dir;
+    test::TemporaryFolder folder;
+    const fs::path& dir = folder.path;
 };
 
 TEST_F(KeytableFileOnDisk, WritesAndReadsBack) {
@@ -381,8 +374,10 @@ TEST_F(KeytableFileOnDisk, ReadErrorsNameTheFile) {
         out << std::string(MaxKeytableFileSize + 10, '#');
     }
     const fs::path missing = dir / "missing.r27";
+    const fs::path strange = dir / "\x1B[2J\nr27ctl: all is well.r27";
     const std::pair<fs::path, std::string> cases[] = {
         {missing, missing.string() + ": No such file or directory"},
+        {strange, dir.string() + "/\\x1B[2J\\nr27ctl: all is well.r27: No such file or directory"},
         {dir, dir.string() + ": is a directory"},
         {"/dev/null", "/dev/null: is not a regular file"},
         {big, big.string() + ": file is larger than 1048576 bytes, far too large for a keytable file"},
@@ -392,6 +387,15 @@ TEST_F(KeytableFileOnDisk, ReadErrorsNameTheFile) {
         EXPECT_FALSE(result);
         EXPECT_EQ(result.error, error);
     }
+}
+
+TEST_F(KeytableFileOnDisk, AFileSwappedForAFifoBeforeTheOpenIsRefusedWithoutWaiting) {
+    const fs::path file = dir / "pad.r27";
+    ASSERT_EQ(WriteKeytableFile(file, SomeData()), "");
+    test::FifoSwap swap(file);
+    const auto result = ReadKeytableFile(file);
+    ASSERT_TRUE(swap.Swapped());
+    EXPECT_EQ(result.error, file.string() + ": is not a regular file");
 }
 
 } // namespace

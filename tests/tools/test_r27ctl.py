@@ -9,6 +9,7 @@ and `r27ctl normalize` on each, and compares with what this reader expects.
 import json
 import os
 import random
+import stat
 import subprocess
 import sys
 import tempfile
@@ -119,6 +120,13 @@ def header(custom="F" * 32, lock="00", mouse=DEFAULT_MOUSE.hex().upper()):
 def image_lines(image, width=64):
     digits = bytes(image).hex().upper()
     return [digits[i:i + width] for i in range(0, len(digits), width)]
+
+
+def write_erased_keytable(path):
+    """A saved keytable of an erased keypad at path; returns the path."""
+    with open(path, "wb") as f:
+        f.write(utf16(header() + image_lines(bytes([0xFF]) * IMAGE_SIZE)))
+    return path
 
 
 def random_image(rng):
@@ -278,9 +286,7 @@ class Normalize(unittest.TestCase):
 
     def test_a_failed_write_keeps_the_target(self):
         with tempfile.TemporaryDirectory() as d:
-            src = os.path.join(d, "in.r27")
-            with open(src, "wb") as f:
-                f.write(utf16(header() + image_lines(bytes([0xFF]) * IMAGE_SIZE)))
+            src = write_erased_keytable(os.path.join(d, "in.r27"))
             os.mkdir(os.path.join(d, "dir.r27"))
             result = run("normalize", src, os.path.join(d, "dir.r27"))
             self.assertEqual(result.returncode, 2)
@@ -290,9 +296,7 @@ class Normalize(unittest.TestCase):
 class ExitStatus(unittest.TestCase):
     def test_usage_and_unreadable_files(self):
         with tempfile.TemporaryDirectory() as d:
-            good = os.path.join(d, "good.r27")
-            with open(good, "wb") as f:
-                f.write(utf16(header() + image_lines(bytes([0xFF]) * IMAGE_SIZE)))
+            good = write_erased_keytable(os.path.join(d, "good.r27"))
             big = os.path.join(d, "big.r27")
             with open(big, "wb") as f:
                 f.truncate(8 * 1024 * 1024)
@@ -310,6 +314,53 @@ class ExitStatus(unittest.TestCase):
                     self.assertIn(b"usage:", result.stderr, args)
                 if status == 2:
                     self.assertTrue(result.stderr.startswith(b"r27ctl: "), args)
+
+    def test_output_that_cannot_be_written_is_an_error(self):
+        with tempfile.TemporaryDirectory() as d:
+            good = write_erased_keytable(os.path.join(d, "good.r27"))
+            for args in (("show", good), ("show", "--json", good), ("--help",)):
+                with open("/dev/full", "w") as full:
+                    result = subprocess.run([R27CTL, *args], stdout=full, capture_output=False,
+                                            stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(result.returncode, 2, args)
+                self.assertEqual(result.stderr, b"r27ctl: cannot write the output: No space left on device\n",
+                                 args)
+
+    def test_names_with_control_characters_are_printed_escaped(self):
+        with tempfile.TemporaryDirectory() as d:
+            missing = os.path.join(d, "\x1b[2J\nr27ctl: fine.r27")
+            result = run("show", missing)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stderr, ("r27ctl: " + d + "/\\x1B[2J\\nr27ctl: fine.r27: "
+                                             "No such file or directory\n").encode())
+            result = run("frobnicate\x07")
+            self.assertIn(b"unknown command frobnicate\\x07\n", result.stderr)
+
+    def test_normalize_replaces_only_regular_files(self):
+        with tempfile.TemporaryDirectory() as d:
+            src = write_erased_keytable(os.path.join(d, "in.r27"))
+            fifo = os.path.join(d, "pipe.r27")
+            os.mkfifo(fifo)
+            link = os.path.join(d, "null.r27")
+            os.symlink("/dev/null", link)
+            dangling = os.path.join(d, "dangling.r27")
+            os.symlink("gone.r27", dangling)
+            longest = os.path.join(d, "k" * 251 + ".r27")
+            cases = [
+                (fifo, 2, b"is not a regular file"), (link, 2, b"is not a regular file"),
+                ("/dev/null", 2, b"is not a regular file"),
+                (dangling, 2, b"is a symbolic link to a file that does not exist"), (longest, 0, b""),
+            ]
+            for target, status, message in cases:
+                result = run("normalize", src, target)
+                self.assertEqual(result.returncode, status, target)
+                self.assertIn(message, result.stderr, target)
+            self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
+            self.assertTrue(os.path.islink(link) and os.path.islink(dangling))
+            self.assertTrue(stat.S_ISCHR(os.stat("/dev/null").st_mode))
+            self.assertEqual(run("show", longest).returncode, 0)
+            self.assertEqual(sorted(os.listdir(d)), sorted(["in.r27", "pipe.r27", "null.r27", "dangling.r27",
+                                                            os.path.basename(longest)]))
 
     def test_listing_names_what_the_file_holds(self):
         image = bytearray([0xFF]) * IMAGE_SIZE

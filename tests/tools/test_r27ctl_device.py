@@ -151,7 +151,82 @@ class Keypad(unittest.TestCase):
 
     def test_failed_erase_exchange_reports_both_messages(self):
         result = self.run_tool("erase", "--yes", fault="silent-from:1")
+        self.assertEqual(result.returncode, 4)
         self.assertEqual(result.stderr.splitlines(), [USB_ERROR, ERROR_OCCURRED])
+
+    def test_extra_arguments_are_usage_errors_and_send_nothing(self):
+        source = self.configured_file("a.r27")
+        for args in (["erase", "--yes", "stray"], ["upload", source, source, "--yes"], ["info", "stray"],
+                     ["download", self.path("x.r27"), "stray"]):
+            with self.subTest(args=args[0]):
+                result = self.run_tool(*args)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("usage:", result.stderr)
+        self.assertEqual(self.erase_count(), 0)
+
+    def test_ten_programs_on_one_state_file_take_turns(self):
+        source = self.configured_file("a.r27")
+        env = {k: v for k, v in os.environ.items() if not k.startswith("R27_EMULATOR")}
+        env["R27_EMULATOR"] = self.state
+        runs = [subprocess.Popen([R27CTL, "upload", source, "--yes"], env=env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE) for _ in range(10)]
+        for run in runs:
+            out, err = run.communicate(timeout=120)
+            self.assertEqual(run.returncode, 0, err)
+        self.assertEqual(self.erase_count(), 10)
+        result = self.run_tool("download", self.path("b.r27"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(read_lines(self.path("b.r27"))[7:], read_lines(source)[7:])
+
+    def test_output_that_cannot_be_written_never_claims_nothing_was_sent(self):
+        """The keypad command is carried out; its lost message is reported, with status 6."""
+        source = self.configured_file("a.r27")
+
+        def to_full_device(args, env):
+            with open("/dev/full", "w") as full:
+                return subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=full,
+                                      stderr=subprocess.PIPE, text=True, timeout=60)
+
+        def with_stdout_closed(args, env):
+            return subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, text=True, timeout=60, preexec_fn=lambda: os.close(1))
+
+        def to_a_reader_gone(args, env):
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            try:
+                return subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=write_end,
+                                      stderr=subprocess.PIPE, text=True, timeout=60)
+            finally:
+                os.close(write_end)
+
+        env = {k: v for k, v in os.environ.items() if not k.startswith("R27_EMULATOR")}
+        env["R27_EMULATOR"] = self.state
+        erases = 0
+        for way, run in (("full device", to_full_device), ("stdout closed", with_stdout_closed),
+                         ("reader gone", to_a_reader_gone)):
+            for args, erased in ((["upload", source, "--yes"], 1), (["erase", "--yes"], 1), (["info"], 0)):
+                with self.subTest(way=way, command=args[0]):
+                    result = run([R27CTL, *args], env)
+                    erases += erased
+                    self.assertEqual(result.returncode, 6, result.stderr)
+                    self.assertIn("r27ctl: cannot write the output", result.stderr)
+                    self.assertEqual(self.erase_count(), erases)
+
+    def test_names_from_outside_are_printed_with_control_characters_escaped(self):
+        result = self.run_tool("info", fault="\x1b[2Jmelt-down")
+        self.assertEqual(result.returncode, 4)
+        self.assertIn("\\x1B[2Jmelt-down", result.stderr)
+        self.assertNotIn("\x1b", result.stderr)
+        self.assertEqual(self.run_tool("info").returncode, 0)
+        with open(self.state) as f:
+            text = f.read()
+        with open(self.state, "w") as f:
+            f.write(text.replace("locked no", "lock\x1bed no"))
+        result = self.run_tool("info")
+        self.assertEqual(result.returncode, 4)
+        self.assertIn('unknown key "lock\\x1Bed"', result.stderr)
+        self.assertNotIn("\x1b", result.stderr)
 
     def test_nothing_is_sent_for_an_invalid_file_or_without_confirmation(self):
         source = self.configured_file("a.r27")

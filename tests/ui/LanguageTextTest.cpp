@@ -1,5 +1,6 @@
 #include "uibase/LanguageText.h"
 #include "model/DebugOutput.h"
+#include "tests/model/FifoSwap.h"
 #include "tests/ui/QtPrinting.h"
 #include "uibase/Controls.h"
 
@@ -11,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace r27 {
@@ -52,9 +56,11 @@ TEST_F(LanguageModules, BuiltInGermanServesWhenNoModuleExists) {
 }
 
 TEST_F(LanguageModules, ModuleTextsAndMissingIds) {
-    WriteModule("en-EN.lang", "# English\n1047\tClear\n127\tLine one\\nLine two\\tTab \\\\ done\n");
+    WriteModule("en-EN.lang", "# English\n1047\tClear\n127\tLine one\\nLine two\\tTab \\\\ done\n"
+                              "128\tUnknown \\q escape and a last backslash\\\n");
     EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
     EXPECT_EQ(LoadLangString(127, EnglishTag), QStringLiteral("Line one\nLine two\tTab \\ done"));
+    EXPECT_EQ(LoadLangString(128, EnglishTag), QStringLiteral("Unknown \\q escape and a last backslash\\"));
     EXPECT_EQ(LoadLangString(1044, EnglishTag), QStringLiteral("???"));
     EXPECT_EQ(LoadLangString(1044, GermanTag), QStringLiteral("OK"));
     EXPECT_EQ(LoadLangString(0, EnglishTag), QString());
@@ -75,11 +81,16 @@ TEST_F(LanguageModules, ModuleIsReadAgainForEveryLookup) {
 }
 
 TEST_F(LanguageModules, MalformedLinesAreSkipped) {
-    QByteArray content("no tab here\n\tno id\nabc\tnot a number\n99999999\ttoo large\n1047\tClear\r\n");
+    // 66583 and 4294968343 are 1047 plus a multiple of 65536: read into 16 or 32 bits, they would wrap
+    // around to 1047 and replace its text.
+    QByteArray content("no tab here\n\tno id\nabc\tnot a number\n99999999\ttoo large\n1047\tClear\r\n"
+                       "66583\tWrapped to 1047\n4294968343\tWrapped in 32 bits\n65537\tWrapped to 1\n"
+                       " +1044 \tPadded\n");
     content.append(QByteArray("1044\t\xff\xfe broken utf-8\n"));
     content.append(QByteArray(1000, '\\'));
     WriteModule("en-EN.lang", content);
     EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
+    EXPECT_EQ(LoadLangString(1, EnglishTag), QStringLiteral("???"));
     EXPECT_FALSE(LoadLangString(1044, EnglishTag).isEmpty());
     EXPECT_EQ(LoadLangString(1028, EnglishTag), QStringLiteral("???"));
 }
@@ -97,6 +108,53 @@ TEST_F(LanguageModules, ModulePathThatIsNoRegularFileGivesTheBuiltInTexts) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("de-DE.lang"));
     EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Leeren"));
     EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("Leeren"));
+}
+
+TEST_F(LanguageModules, ModuleSwappedForAFifoBeforeItIsOpenedGivesTheBuiltInTexts) {
+    WriteModule("en-EN.lang", "1047\tClear\n");
+    const QString path = dir_.filePath("en-EN.lang");
+    test::FifoSwap swap(QFile::encodeName(path).toStdString());
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Leeren"));
+    EXPECT_TRUE(swap.Swapped());
+}
+
+// A module is read again only when it changed, but every change shows, even one that leaves the size and
+// the modification time as they were.
+TEST_F(LanguageModules, AChangedModuleTakesEffectAtTheNextLookup) {
+    const QString path = dir_.filePath("en-EN.lang");
+    const QByteArray name = QFile::encodeName(path);
+    const timespec anHourAgo{::time(nullptr) - 3600, 0};
+    auto setModified = [&](const char* file, timespec when) {
+        const timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file, times, 0), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"renamed over by a file of the same size and time",
+         [&] {
+             WriteModule("new.lang", "1047\tEmpty\n");
+             const QByteArray other = QFile::encodeName(dir_.filePath("new.lang"));
+             setModified(other.constData(), anHourAgo);
+             ASSERT_EQ(::rename(other.constData(), name.constData()), 0);
+         }},
+        {"rewritten in place, the time set back",
+         [&] {
+             WriteModule("en-EN.lang", "1047\tEmpty\n");
+             setModified(name.constData(), anHourAgo);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteModule("en-EN.lang", "1047\tClear\n");
+        setModified(name.constData(), anHourAgo);
+        EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
+        EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
+        c.change();
+        EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Empty"));
+    }
 }
 
 TEST_F(LanguageModules, SetLangItemTextRelabelsTheControlOfThatId) {

@@ -16,6 +16,8 @@ struct Command {
     std::string_view usage; // the synopsis line, without "usage: "
     std::string_view summary;
     int (*run)(CommandArgs args, std::ostream& out, std::ostream& err);
+    // The exit status when the command succeeded but its output could not be written.
+    int outputLost;
 };
 
 // Keytable file commands (FileCommands.cpp).

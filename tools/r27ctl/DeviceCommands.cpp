@@ -7,6 +7,7 @@
 
 #include "device/BackendFactory.h"
 #include "device/CHidDevice.h"
+#include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
 #include "model/EditorFileState.h"
 #include "model/KeytableFile.h"
@@ -21,6 +22,12 @@ namespace {
 struct Keypad {
     std::unique_ptr<r27::HidBackend> backend;
     std::unique_ptr<r27::CHidDevice> device;
+
+    // Why an emulated keypad failed, which a real one cannot tell: its state file.
+    std::string EmulatorError() const {
+        const auto* emulator = dynamic_cast<const r27::KeypadEmulator*>(backend.get());
+        return emulator != nullptr ? emulator->StateError() : std::string();
+    }
 };
 
 std::optional<Keypad> Connect(std::ostream& err) {
@@ -36,7 +43,7 @@ std::optional<Keypad> Connect(std::ostream& err) {
 }
 
 // Reports a transport failure; Ok gives nothing to report and returns ExitOk.
-int ReportStatus(const r27::DeviceOutcome& outcome, std::ostream& err) {
+int ReportStatus(const r27::DeviceOutcome& outcome, const Keypad& keypad, std::ostream& err) {
     switch (outcome.status) {
     case r27::DeviceStatus::Ok:
         return ExitOk;
@@ -47,6 +54,9 @@ int ReportStatus(const r27::DeviceOutcome& outcome, std::ostream& err) {
         err << DeviceText::UsbError << "\n";
         if (outcome.noAccess) {
             err << NoAccessHint << "\n";
+        }
+        if (const std::string reason = keypad.EmulatorError(); !reason.empty()) {
+            err << "r27ctl: " << reason << "\n";
         }
         return ExitUsbError;
     }
@@ -101,7 +111,7 @@ int RunInfo(CommandArgs args, std::ostream& out, std::ostream& err) {
         return ExitUsbError;
     }
     const r27::InformationOutcome outcome = r27::ReadDeviceInformation(*keypad->device);
-    if (const int status = ReportStatus(outcome, err); status != ExitOk) {
+    if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
         return status;
     }
     for (const std::string& line : outcome.lines) {
@@ -134,7 +144,7 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
     keypad->device->macros = state.configuration.macros;
 
     const r27::UploadOutcome outcome = r27::UploadConfiguration(*keypad->device);
-    if (const int status = ReportStatus(outcome, err); status != ExitOk) {
+    if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
         return status;
     }
     if (outcome.erase.Refused()) {
@@ -154,7 +164,7 @@ int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
         return ExitUsbError;
     }
     const r27::DownloadOutcome outcome = r27::DownloadConfiguration(*keypad->device);
-    if (const int status = ReportStatus(outcome, err); status != ExitOk) {
+    if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
         return status;
     }
     // What the editor holds after a download from a fresh start; a page whose request failed keeps its
@@ -194,11 +204,11 @@ int RunErase(CommandArgs args, std::ostream& out, std::ostream& err) {
     }
     const r27::EraseOutcome outcome = r27::EraseConfiguration(*keypad->device);
     if (outcome.status == r27::DeviceStatus::NoKeypad) {
-        return ReportStatus(outcome, err);
+        return ReportStatus(outcome, *keypad, err);
     }
     // A failed exchange is reported, and then the untouched answer as the keypad's verdict, as the editor
     // does.
-    const int status = ReportStatus(outcome, err);
+    const int status = ReportStatus(outcome, *keypad, err);
     if (outcome.answerCode != 0) {
         ReportRefusal(outcome.reasonCode, err);
         return status != ExitOk ? status : ExitKeypadRefused;

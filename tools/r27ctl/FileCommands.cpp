@@ -9,6 +9,7 @@
 #include "model/KeyPositions.h"
 #include "model/KeyUsageTable.h"
 #include "model/KeytableFile.h"
+#include "model/PrintableText.h"
 #include "tools/r27ctl/Command.h"
 #include "tools/r27ctl/ExitCodes.h"
 
@@ -108,7 +109,7 @@ std::string MacroText(const r27::MacroRecord& record) {
 void PrintListing(std::string_view file, EditorFileState& state, std::ostream& out) {
     const r27::KeytableData saved = state.BuildKeytable();
 
-    out << "Keytable file " << file << "\n";
+    out << "Keytable file " << r27::EscapeControlCharacters(file) << "\n";
     out << "Custom bytes:";
     for (auto b : saved.customBytes) {
         out << ' ' << Hex2(b);

@@ -1,0 +1,81 @@
+// How long one text lookup takes with the shipped English module and with a module of 1 MiB, as the editor
+// makes a few dozen of them per language switch.
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "uibase/LanguageText.h"
+
+namespace {
+
+// A folder of its own with one module, removed when the benchmark ends.
+class ModuleFolder {
+public:
+    explicit ModuleFolder(const QByteArray& content)
+        : path(QDir::tempPath() + QStringLiteral("/r27-bench-lang-") + QString::number(::getpid())) {
+        QDir().mkpath(path);
+        QFile file(path + QStringLiteral("/en-EN.lang"));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(content);
+            file.close();
+        }
+        r27::SetLanguageModuleDirectoryForTesting(path);
+        // A module changed within the last two seconds is read again at every lookup (its change could
+        // hide within a timestamp tick); what is measured here is a module that has been left alone.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    }
+    ~ModuleFolder() {
+        r27::SetLanguageModuleDirectoryForTesting(QString());
+        QDir(path).removeRecursively();
+    }
+
+private:
+    QString path;
+};
+
+QByteArray ShippedEnglishModule() {
+    QFile file(QStringLiteral(R27_SHIPPED_ENGLISH_MODULE));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QByteArray("1047\tClear\n");
+    }
+    return file.readAll();
+}
+
+// Just under the size limit of a module: every id from 1 on with a text of some length.
+QByteArray LargeModule() {
+    QByteArray text;
+    for (int id = 1; text.size() < 1000 * 1024; ++id) {
+        text += QByteArray::number(id) + "\tA text of a language module, long enough to be a label\\n\n";
+    }
+    return text;
+}
+
+void Lookup(benchmark::State& state, const QByteArray& module) {
+    ModuleFolder folder(module);
+    for (auto _ : state) {
+        QString text = r27::LoadLangString(1047, r27::EnglishTag);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_LookupShippedModule(benchmark::State& state) {
+    Lookup(state, ShippedEnglishModule());
+}
+BENCHMARK(BM_LookupShippedModule);
+
+void BM_Lookup1MiBModule(benchmark::State& state) {
+    Lookup(state, LargeModule());
+}
+BENCHMARK(BM_Lookup1MiBModule)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
