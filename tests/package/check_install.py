@@ -102,13 +102,19 @@ def check_content(path, kind, content, mode, where):
             problem(f"{where}: {path} is {struct.unpack('>II', content[16:24])}, not {size} x {size}")
 
 
-def check_data_folder_compiled_in(layout, editor, where):
-    """The editor looks for its modules in the data folder it was built for, which is where they land."""
-    if editor is None:
-        return
-    folder = under_prefix(layout, layout["datadir"]) + "/" + layout["dataFolder"]
-    if folder.encode() not in editor:
-        problem(f"{where}: the editor does not look for its language modules in {folder}")
+def check_tree(layout, root, paths, where):
+    """The expected files among `paths` as they lie beneath `root`; and that the editor looks for its
+    language modules in the data folder it was built for, which is where they land."""
+    expected = expected_files(layout)
+    for path in paths:
+        if path not in expected:
+            continue
+        with open(root + path, "rb") as f:
+            content = f.read()
+        check_content(path, expected[path], content, stat.S_IMODE(os.lstat(root + path).st_mode), where)
+        folder = under_prefix(layout, layout["datadir"]) + "/" + layout["dataFolder"]
+        if path.endswith("/r27-editor") and folder.encode() not in content:
+            problem(f"{where}: the editor does not look for its language modules in {folder}")
 
 
 def check_staging(layout, build_dir):
@@ -117,22 +123,10 @@ def check_staging(layout, build_dir):
         if result.returncode != 0:
             problem("cmake --install failed:\n" + result.stderr.decode(errors="replace"))
             return
-        expected = expected_files(layout)
-        found = {}
-        for directory, _, names in os.walk(stage):
-            for name in names:
-                full = os.path.join(directory, name)
-                found["/" + os.path.relpath(full, stage)] = full
-        compare_file_lists(found, expected, "staging")
-        editor = None
-        for path, full in found.items():
-            if path in expected:
-                with open(full, "rb") as f:
-                    content = f.read()
-                check_content(path, expected[path], content, stat.S_IMODE(os.lstat(full).st_mode), "staging")
-                if path.endswith("/r27-editor"):
-                    editor = content
-        check_data_folder_compiled_in(layout, editor, "staging")
+        found = ["/" + os.path.relpath(os.path.join(directory, name), stage)
+                 for directory, _, names in os.walk(stage) for name in names]
+        compare_file_lists(found, expected_files(layout), "staging")
+        check_tree(layout, stage, found, "staging")
 
 
 def deb_field(package, field):
@@ -166,16 +160,7 @@ def check_deb(layout, package):
         if result.returncode != 0:
             problem("dpkg-deb -x failed: " + result.stderr.decode(errors="replace"))
             return
-        editor = None
-        for path in found:
-            if path in expected:
-                full = tree + path
-                with open(full, "rb") as f:
-                    content = f.read()
-                check_content(path, expected[path], content, stat.S_IMODE(os.lstat(full).st_mode), "package")
-                if path.endswith("/r27-editor"):
-                    editor = content
-        check_data_folder_compiled_in(layout, editor, "package")
+        check_tree(layout, tree, found, "package")
 
     architecture = run("dpkg", "--print-architecture").stdout.decode().strip()
     for field, value in (("Package", layout["packageName"]), ("Version", layout["version"]),
