@@ -10,7 +10,8 @@ class CR27View;
 // of a view: the custom bytes and lock keys of the custom page, the pointing-device settings of the mouse
 // options page, and the layers and macros of the device object. Everything that replaces the configuration
 // goes through this pair, so that a state taken before and after a command describes exactly what the
-// command changed: showing a state and capturing it again gives an equal state.
+// command changed: showing a state and capturing it again gives an equal state (for every state whose
+// values the pages can hold, which is every state captured, opened or downloaded).
 
 // The configuration as the view holds it now, with its image composed (what Save would write).
 EditorFileState CaptureEditorState(const CR27View& view);

@@ -12,8 +12,8 @@ class CR27View;
 
 // The keytable file commands of the editor view, New, Open and Save, each from its question or dialog to
 // its last message, and the opening of a file named elsewhere (the command line, a drop on the window).
-// They replace or save the configuration only as a whole, through CaptureEditorState and ShowEditorState;
-// a file that cannot be read or written changes nothing and tells the user why. Their message boxes belong
+// They replace or save the configuration only as a whole, through the pair of EditorState.h; a file that
+// cannot be read or written changes nothing and tells the user why. Their message boxes belong
 // to the view and speak its language. The open and save dialogs start in the folder used last.
 class KeytableCommands {
 public:
