@@ -172,15 +172,7 @@ int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
     r27::EditorFileState state;
     state.configuration.layers = keypad->device->layers;
     state.configuration.macros = keypad->device->macros;
-    if (outcome.pointingDeviceOk) {
-        state.mouse.ShowSettings(r27::PointingDeviceRecordFromAnswer(outcome.pointingDeviceAnswer));
-    }
-    if (outcome.informationOk) {
-        state.customBytes = r27::CustomBytesFromAnswer(outcome.informationAnswer);
-    }
-    if (outcome.lockKeysOk) {
-        state.lockKeys = r27::LockKeySelection::FromByte(outcome.lockKeyByte);
-    }
+    r27::ApplyDownloadAnswers(outcome, state);
     const std::string error = r27::WriteKeytableFile(std::string(args[0]), state.BuildKeytable());
     if (!error.empty()) {
         err << "r27ctl: " << error << "\n";
