@@ -26,7 +26,8 @@ protected:
 };
 
 // The 30 keys of the keypad as six rows of five buttons, shared by the three key layer pages. Button
-// 1001 + i stands for key i; a click is reported as a command carrying the button's control id.
+// 1001 + i stands for key i; a click is reported as a command carrying the button's control id, and a
+// request for a key's context menu (by mouse or keyboard, on a locked key too) with the key's index.
 class KeyGrid : public QWidget {
     Q_OBJECT
 
@@ -34,9 +35,17 @@ public:
     explicit KeyGrid(QWidget* parent);
 
     KeyButton* Button(int keyIndex) const { return buttons_.at(std::size_t(keyIndex)); }
+    // The index of a key button of this grid, or -1.
+    int KeyIndexOf(const QWidget* widget) const;
 
 Q_SIGNALS:
     void commandIssued(int controlId);
+    void keyMenuRequested(int keyIndex, const QPoint& globalPos);
+
+protected:
+    // A locked (disabled) button gets no events of its own, so its menu request arrives here, as do those
+    // of the other buttons, which leave it to their parent.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     std::array<KeyButton*, KeyCount> buttons_{};

@@ -13,6 +13,8 @@ inline constexpr int Erase = 32777;
 inline constexpr int DeviceInfo = 32778;
 inline constexpr int LanguageGerman = 32780;
 inline constexpr int LanguageEnglish = 32781;
+inline constexpr int Undo = 57643;
+inline constexpr int Redo = 57644;
 inline constexpr int About = 57664;
 inline constexpr int Exit = 57665;
 } // namespace command
@@ -70,6 +72,41 @@ inline constexpr int FileAccessDenied = 3221;
 inline constexpr int FileSystemReadOnly = 3222;
 inline constexpr int FileDiskFull = 3223;
 inline constexpr int FileSystemError = 3224;
+// Undo and redo, and the question before unsaved changes are lost. A step's name stands for %1.
+inline constexpr int MenuEdit = 3300;
+inline constexpr int UndoNothing = 3301;
+inline constexpr int RedoNothing = 3302;
+inline constexpr int UndoStep = 3303;
+inline constexpr int RedoStep = 3304;
+inline constexpr int Modified = 3305;
+inline constexpr int SaveChangesCaption = 3306;
+inline constexpr int SaveChangesQuestion = 3307;
+inline constexpr int ButtonSave = 3308;
+inline constexpr int ButtonDiscard = 3309;
+inline constexpr int ButtonCancel = 3310;
+// The key pages: the key context menu, a swap waiting for its second key, a key's name for assistive
+// technology (%1 its number, %2 its caption), and why an FN key is locked.
+inline constexpr int KeyMenuClear = 3320;
+inline constexpr int KeyMenuCopy = 3321;
+inline constexpr int KeyMenuPaste = 3322;
+inline constexpr int KeyMenuSwap = 3323;
+inline constexpr int SwapPending = 3324;
+inline constexpr int KeyAccessibleName = 3325;
+inline constexpr int KeyNotAssigned = 3326;
+inline constexpr int KeyLockedBy = 3327;
+// The names of the steps: %1, %2, %3 are key numbers, layers, steps and macro numbers as each text says.
+inline constexpr int StepAssignKey = 3330;
+inline constexpr int StepClearKey = 3331;
+inline constexpr int StepPasteKey = 3332;
+inline constexpr int StepSwapKeys = 3333;
+inline constexpr int StepMacroStep = 3334;
+inline constexpr int StepMacroTimeOut = 3335;
+inline constexpr int StepMacroMode = 3336;
+inline constexpr int StepClearMacro = 3337;
+inline constexpr int StepMouseSetting = 3338;
+inline constexpr int StepDefaults = 3339;
+inline constexpr int StepCustomByte = 3340;
+inline constexpr int StepLockKey = 3341;
 } // namespace text
 
 // Control ids shared by several windows.
