@@ -3,19 +3,23 @@
 #include "app/CAboutDlg.h"
 #include "app/CR27View.h"
 #include "app/CommandIcons.h"
+#include "app/StepNames.h"
 #include "app/Version.h"
 #include "device/HidBackend.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -28,6 +32,11 @@ constexpr qsizetype MaxToolTipLength = 63;
 
 QString BuiltInText(int id) {
     return LoadLangString(static_cast<std::uint16_t>(id), QString());
+}
+
+// A step's name in a menu entry, where "&" would mark a mnemonic.
+QString ForMenu(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace
@@ -46,6 +55,13 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     AddCommand(menus[0], command::Save, QStringLiteral("Speichern &unter..."));
     menus[0]->addSeparator();
     AddCommand(menus[0], command::Exit, QStringLiteral("&Beenden"));
+    // The relabel finds the template's menus by the pointers it keeps, so the Edit menu may stand between
+    // them.
+    editMenu = bar->addMenu(QStringLiteral("&Bearbeiten"));
+    AddCommand(editMenu, command::Undo, QStringLiteral("&Rückgängig"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    AddCommand(editMenu, command::Redo, QStringLiteral("&Wiederholen"))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     menus[1] = bar->addMenu(QStringLiteral("Sprache"));
     AddCommand(menus[1], command::LanguageGerman, QStringLiteral("Deutsch"));
     AddCommand(menus[1], command::LanguageEnglish, QStringLiteral("English"));
@@ -53,6 +69,17 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     AddCommand(menus[2], command::About, QStringLiteral("&Informationen zu R27..."));
     for (QMenu* menu : menus) {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    }
+    // The File menu's texts lose the template's shortcut hints at every relabel, and the menu shows none;
+    // the keys work all the same.
+    for (const auto& [id, key] : {std::pair{command::New, Qt::Key_N}, std::pair{command::Open, Qt::Key_O},
+                                  std::pair{command::Save, Qt::Key_S}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, id = id] {
+            if (actions.at(id)->isEnabled()) {
+                OnCommand(id);
+            }
+        });
     }
 
     toolBar = addToolBar(QStringLiteral("R27"));
@@ -75,12 +102,15 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
 
     statusStrip = statusBar();
     statusStrip->setSizeGripEnabled(false);
+    modifiedNote = new QLabel(statusStrip);
+    statusStrip->addPermanentWidget(modifiedNote);
     setAcceptDrops(true);
 
     SetLanguage(GermanTag);
 
     view = new CR27View(std::move(backend), this);
     setCentralWidget(view);
+    connect(&view->History(), &EditHistory::Changed, this, &CMainFrame::UpdateEditCommands);
     view->OnInitialUpdate();
     UpdateCommandStates();
     FitToView();
@@ -121,6 +151,32 @@ void CMainFrame::UpdateCommandStates() {
     }
 }
 
+void CMainFrame::UpdateEditCommands() {
+    const auto text = [this](int id) { return LoadLangString(static_cast<std::uint16_t>(id), languageTag); };
+    const auto showEntry = [&](int id, const StepName* step, int stepTextId, int nothingTextId) {
+        QAction* action = actions.at(id);
+        action->setEnabled(step != nullptr);
+        action->setText(step != nullptr ? text(stepTextId).arg(ForMenu(StepText(*step, *view, languageTag)))
+                                        : text(nothingTextId));
+    };
+    const EditHistory* history = view != nullptr ? &view->History() : nullptr;
+    showEntry(command::Undo, history ? history->UndoStep() : nullptr, text::UndoStep, text::UndoNothing);
+    showEntry(command::Redo, history ? history->RedoStep() : nullptr, text::RedoStep, text::RedoNothing);
+    modifiedNote->setText(history && history->IsModified() ? text(text::Modified) : QString());
+}
+
+QString CMainFrame::ModifiedNote() const {
+    return modifiedNote->text();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (view != nullptr && !view->MayClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void CMainFrame::FitToView() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -138,6 +194,8 @@ void CMainFrame::SetLanguage(const QString& tag) {
         actions.at(id)->setText(LoadLangString(static_cast<std::uint16_t>(id), tag));
     }
     actions.at(command::About)->setText(QStringLiteral("Version ") + VersionText());
+    editMenu->setTitle(LoadLangString(text::MenuEdit, tag));
+    UpdateEditCommands();
 }
 
 QString CMainFrame::ToolTipText(int commandId) const {

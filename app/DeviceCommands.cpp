@@ -27,6 +27,7 @@ CommandResult DeviceCommands::Upload() {
         ShowEraseRefusal(outcome.erase.reasonCode);
         return CommandResult::NothingDone;
     }
+    view.NoteConfigurationKept();
     Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information);
     return CommandResult::Done;
 }
@@ -42,6 +43,7 @@ CommandResult DeviceCommands::Download() {
     EditorFileState state = CaptureEditorState(view);
     ApplyDownloadAnswers(outcome, state);
     ShowEditorState(view, state, ShowOrder::Download);
+    view.NoteConfigurationReplaced(command::Download);
     return CommandResult::Done;
 }
 

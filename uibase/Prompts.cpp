@@ -2,6 +2,7 @@
 
 #include "uibase/LanguageText.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 
 #include <utility>
@@ -11,6 +12,11 @@ namespace {
 
 QMessageBox::StandardButton RunMessageBox(const MessageBoxRequest& request) {
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, request.owner);
+    for (auto it = request.buttonTexts.cbegin(); it != request.buttonTexts.cend(); ++it) {
+        if (QAbstractButton* button = box.button(it.key())) {
+            button->setText(it.value());
+        }
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

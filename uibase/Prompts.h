@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 
@@ -18,6 +19,8 @@ struct MessageBoxRequest {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // Texts for some of the buttons, in the editor's language; the others keep the platform's texts.
+    QMap<QMessageBox::StandardButton, QString> buttonTexts = {};
 };
 
 // Shows a modal message box and returns the button that closed it.
