@@ -116,6 +116,14 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     FitToView();
 }
 
+// Hiding the window as it goes finishes the edit of a number field being typed in; the history it reaches
+// must no longer update a frame that is half destroyed.
+CMainFrame::~CMainFrame() {
+    if (view != nullptr) {
+        disconnect(&view->History(), nullptr, this, nullptr);
+    }
+}
+
 QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& templateText) {
     auto* action = new QAction(templateText, this);
     action->setData(id);

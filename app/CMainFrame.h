@@ -30,6 +30,7 @@ class CMainFrame : public QMainWindow {
 public:
     // The backend goes to the view, which owns it.
     explicit CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     // Relabels the menus and stores the tag for the windows inside the frame.
     void SetLanguage(const QString& tag);

@@ -107,9 +107,9 @@ CHexEdit::CHexEdit(QWidget* parent) : QLineEdit(parent) {
     setPalette(colours);
     setValidator(new HexEditValidator(this));
     connect(this, &QLineEdit::editingFinished, this, &CHexEdit::FinishEditing);
-    // A drop or a context-menu command on a field that is not being typed in is a whole edit at once.
+    // A drop on a field that is not being typed in is a whole edit at once.
     connect(this, &QLineEdit::textEdited, this, [this] {
-        if (!hasFocus()) {
+        if (window()->focusWidget() != this) {
             FinishEditing();
         }
     });

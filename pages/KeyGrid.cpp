@@ -21,6 +21,15 @@ constexpr int ButtonSize = 50;
 
 KeyButton::KeyButton(QWidget* parent) : QPushButton(parent) {}
 
+bool KeyButton::event(QEvent* event) {
+    // A disabled button swallows its context menu request; a locked key's menu still has Copy.
+    if (event->type() == QEvent::ContextMenu && !isEnabled()) {
+        event->ignore();
+        return false;
+    }
+    return QPushButton::event(event);
+}
+
 void KeyButton::SetCaption(const QString& caption) {
     setText(caption);
     setShortcut(QKeySequence());

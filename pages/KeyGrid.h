@@ -22,6 +22,7 @@ public:
     void SetCaption(const QString& caption);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -43,8 +44,7 @@ Q_SIGNALS:
     void keyMenuRequested(int keyIndex, const QPoint& globalPos);
 
 protected:
-    // A locked (disabled) button gets no events of its own, so its menu request arrives here, as do those
-    // of the other buttons, which leave it to their parent.
+    // Every key button leaves its menu request to its parent, a locked (disabled) one too.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
