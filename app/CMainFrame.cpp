@@ -102,8 +102,10 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
 
     statusStrip = statusBar();
     statusStrip->setSizeGripEnabled(false);
+    // A passing message (a swap waiting for its second key) may cover the note for as long as it shows.
     modifiedNote = new QLabel(statusStrip);
-    statusStrip->addPermanentWidget(modifiedNote);
+    modifiedNote->setContentsMargins(4, 0, 4, 0);
+    statusStrip->addWidget(modifiedNote);
     setAcceptDrops(true);
 
     SetLanguage(GermanTag);
@@ -161,15 +163,19 @@ void CMainFrame::UpdateCommandStates() {
 
 void CMainFrame::UpdateEditCommands() {
     const auto text = [this](int id) { return LoadLangString(static_cast<std::uint16_t>(id), languageTag); };
-    const auto showEntry = [&](int id, const StepName* step, int stepTextId, int nothingTextId) {
+    // The keys follow a tab, in the window's language: Qt would name them in the desktop's.
+    const auto showEntry = [&](int id, const StepName* step, int stepTextId, int nothingTextId, int keysId) {
         QAction* action = actions.at(id);
         action->setEnabled(step != nullptr);
-        action->setText(step != nullptr ? text(stepTextId).arg(ForMenu(StepText(*step, *view, languageTag)))
-                                        : text(nothingTextId));
+        action->setText((step != nullptr ? text(stepTextId).arg(ForMenu(StepText(*step, *view, languageTag)))
+                                         : text(nothingTextId)) +
+                        u'\t' + text(keysId));
     };
     const EditHistory* history = view != nullptr ? &view->History() : nullptr;
-    showEntry(command::Undo, history ? history->UndoStep() : nullptr, text::UndoStep, text::UndoNothing);
-    showEntry(command::Redo, history ? history->RedoStep() : nullptr, text::RedoStep, text::RedoNothing);
+    showEntry(command::Undo, history ? history->UndoStep() : nullptr, text::UndoStep, text::UndoNothing,
+              text::UndoKeys);
+    showEntry(command::Redo, history ? history->RedoStep() : nullptr, text::RedoStep, text::RedoNothing,
+              text::RedoKeys);
     modifiedNote->setText(history && history->IsModified() ? text(text::Modified) : QString());
 }
 

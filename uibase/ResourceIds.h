@@ -84,6 +84,9 @@ inline constexpr int SaveChangesQuestion = 3307;
 inline constexpr int ButtonSave = 3308;
 inline constexpr int ButtonDiscard = 3309;
 inline constexpr int ButtonCancel = 3310;
+// The keys of Undo and Redo as their menu entries show them.
+inline constexpr int UndoKeys = 3311;
+inline constexpr int RedoKeys = 3312;
 // The key pages: the key context menu, a swap waiting for its second key, a key's name for assistive
 // technology (%1 its number, %2 its caption), and why an FN key is locked.
 inline constexpr int KeyMenuClear = 3320;

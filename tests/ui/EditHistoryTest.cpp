@@ -125,8 +125,9 @@ protected:
     }
     void Undo() { Press(Qt::CTRL | Qt::Key_Z); }
     void Redo() { Press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z); }
-    QString UndoText() { return frame().CommandAction(command::Undo)->text(); }
-    QString RedoText() { return frame().CommandAction(command::Redo)->text(); }
+    // The entries of the Edit menu without the keys that follow a tab.
+    QString UndoText() { return frame().CommandAction(command::Undo)->text().section(u'\t', 0, 0); }
+    QString RedoText() { return frame().CommandAction(command::Redo)->text().section(u'\t', 0, 0); }
     EditorFileState Now() { return CaptureEditorState(View()); }
     int ShownTab() { return View().TabViews()->ShownPage(); }
 };
@@ -323,8 +324,7 @@ TEST_F(Editing, NewOpenAndDownloadAreOneStepEachAndLeaveNothingModified) {
 TEST_F(Editing, UnsavedChangesAreAskedAboutOnlyWhenThereAreSome) {
     const MessageBoxRequest question{
         nullptr, "Änderungen speichern",
-        "Die Konfiguration wurde seit dem letzten Öffnen, Speichern oder Übertragen geändert.\n\n"
-        "Möchten Sie die Änderungen speichern?",
+        "Die Konfiguration enthält ungespeicherte Änderungen.\n\nMöchten Sie die Änderungen speichern?",
         QMessageBox::Warning, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel};
     const MessageBoxRequest newQuestion{nullptr, "Neues Projekt", "Möchten Sie ein neues Projekt erstellen?",
                                         QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel};
@@ -480,7 +480,7 @@ TEST_F(Editing, KeyMenuFollowsTheFnMirroringAndLockedKeys) {
     const EditorFileState beforeSwaps = Now();
     KeyMenuCommand(Fn1Tab, 9, "Tauschen mit...");
     EXPECT_EQ(frame().statusBar()->currentMessage(),
-              "Taste 9 tauschen: Klicken Sie auf die andere Taste (Esc bricht ab).");
+              "Taste 9 tauschen: andere Taste anklicken, Esc bricht ab");
     QTest::mouseClick(Key(Fn1Tab, 7), Qt::LeftButton);
     EXPECT_EQ(KeyPage(Fn1Tab)->SwapSource(), -1);
     EXPECT_EQ(frame().statusBar()->currentMessage(), "");

@@ -88,7 +88,7 @@ TEST_F(MainFrame, StartsInGermanOnTheDefaultPageWithAFixedSize) {
     EXPECT_EQ(MenuTexts(1), (QStringList{"Deutsch", "Englisch"}));
     EXPECT_EQ(MenuTexts(2), QStringList{"Version " + VersionText()});
     EXPECT_EQ(BarTitles(), (QStringList{"Datei", "Bearbeiten", "Sprache", "Hilfe"}));
-    EXPECT_EQ(EditEntries(), (QStringList{"Rückgängig (off)", "Wiederholen (off)"}));
+    EXPECT_EQ(EditEntries(), (QStringList{"Rückgängig\tStrg+Z (off)", "Wiederholen\tStrg+Umschalt+Z (off)"}));
     EXPECT_EQ(TabTexts(), GermanTabs);
     EXPECT_EQ(tabs()->currentIndex(), 0);
     CTabViews* views = frame().View()->TabViews();
@@ -181,7 +181,7 @@ TEST_F(MainFrame, EnglishRelabelsMenusTabsAndPagesButNotTheTitleOrVersion) {
     EXPECT_EQ(MenuTexts(1), (QStringList{"German", "English"}));
     EXPECT_EQ(MenuTexts(2), QStringList{"Version " + VersionText()});
     EXPECT_EQ(BarTitles(), (QStringList{"File", "Edit", "Language", "Help"}));
-    EXPECT_EQ(EditEntries(), (QStringList{"Undo (off)", "Redo (off)"}));
+    EXPECT_EQ(EditEntries(), (QStringList{"Undo\tCtrl+Z (off)", "Redo\tCtrl+Shift+Z (off)"}));
     EXPECT_EQ(TabTexts(), EnglishTabs);
     EXPECT_EQ(frame().windowTitle(), Title);
     EXPECT_EQ(frame().View()->LanguageTag(), EnglishTag);
