@@ -229,6 +229,10 @@ void CR27View::NoteConfigurationKept() {
     history.NoteKept();
 }
 
+void CR27View::NoteConfigurationUploaded() {
+    history.NoteUploaded();
+}
+
 void CR27View::ShowPlaceOf(const PageEdit& edit) {
     const int tab = TabOfEdit(edit);
     if (tab >= 0 && tab < CTabViews::PageCount) {

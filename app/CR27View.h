@@ -66,8 +66,10 @@ public:
 
     // New, Open or a download has replaced the configuration (`commandId` names the command).
     void NoteConfigurationReplaced(int commandId);
-    // Save or an upload has taken the configuration as it is.
+    // Save has taken the configuration as it is.
     void NoteConfigurationKept();
+    // An upload has taken the key layers and macros as they are.
+    void NoteConfigurationUploaded();
 
     // Shows the page (and on the macro page the macro) on which an edit was made.
     void ShowPlaceOf(const PageEdit& edit);

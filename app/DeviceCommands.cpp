@@ -27,7 +27,7 @@ CommandResult DeviceCommands::Upload() {
         ShowEraseRefusal(outcome.erase.reasonCode);
         return CommandResult::NothingDone;
     }
-    view.NoteConfigurationKept();
+    view.NoteConfigurationUploaded();
     Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information);
     return CommandResult::Done;
 }

@@ -72,6 +72,11 @@ void EditHistory::NoteKept() {
     Q_EMIT Changed();
 }
 
+void EditHistory::NoteUploaded() {
+    clean.configuration = CaptureEditorState(view).configuration;
+    Q_EMIT Changed();
+}
+
 void EditHistory::Push(State before, State after, StepName name) {
     current = after;
     if (before) {

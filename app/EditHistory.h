@@ -39,8 +39,11 @@ public:
     // New, Open or a download has replaced the configuration: one step if it changed, and the new one is
     // unmodified.
     void NoteReplaced(int commandId);
-    // The configuration was saved or uploaded as the view holds it: unmodified from now on.
+    // The configuration was saved as the view holds it: unmodified from now on.
     void NoteKept();
+    // The key layers and macros were uploaded as the view holds them. The other settings never go to the
+    // keypad with them, so whatever they hold that was not saved stays modified.
+    void NoteUploaded();
 
     bool CanUndo() const { return stack.canUndo(); }
     bool CanRedo() const { return stack.canRedo(); }

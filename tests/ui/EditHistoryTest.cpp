@@ -317,6 +317,21 @@ TEST_F(Editing, NewOpenAndDownloadAreOneStepEachAndLeaveNothingModified) {
     EXPECT_EQ(UndoText(), "Rückgängig: Neu");
     Undo();
     EXPECT_EQ(Now(), RichState());
+
+    // An upload keeps the key layers and macros on the keypad, but not the settings of the other pages:
+    // those stay unsaved.
+    Run(command::New, {}, {QMessageBox::Discard});
+    AssignKey(DefaultTab, 1, "Keyboard a and A");
+    Run(command::Upload, {}, {QMessageBox::Ok, QMessageBox::Ok});
+    EditorFileState uploaded = Now();
+    EXPECT_EQ(keypad().Keypad().memory, uploaded.BuildKeytable().image);
+    EXPECT_EQ(frame().ModifiedNote(), "");
+    ShowTab(MouseTab);
+    FindControlAs<QCheckBox>(View().mousePage, 1008)->click();
+    Run(command::Upload, {}, {QMessageBox::Ok, QMessageBox::Ok});
+    EXPECT_EQ(frame().ModifiedNote(), "Ungespeicherte Änderungen");
+    Undo();
+    EXPECT_EQ(frame().ModifiedNote(), "");
 }
 
 // Closing, New and Open ask about unsaved changes only when there are some, and each answer does what it
@@ -425,13 +440,7 @@ TEST_F(Editing, UnsavedChangesAreAskedAboutOnlyWhenThereAreSome) {
             Run(command::Open, c.files, c.answers);
             break;
         }
-        ASSERT_EQ(messages.size(), c.expected.size()) << c.name;
-        for (std::size_t i = 0; i < messages.size(); ++i) {
-            EXPECT_EQ(messages[i].caption, c.expected[i].caption) << c.name;
-            EXPECT_EQ(messages[i].text, c.expected[i].text) << c.name;
-            EXPECT_EQ(messages[i].icon, c.expected[i].icon) << c.name;
-            EXPECT_EQ(messages[i].buttons, c.expected[i].buttons) << c.name;
-        }
+        ExpectMessages(c.expected, c.name);
         if (!c.expected.empty() && c.expected[0].caption == question.caption) {
             EXPECT_EQ(messages[0].buttonTexts.value(QMessageBox::Discard), "Verwerfen") << c.name;
         }
