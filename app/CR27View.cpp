@@ -104,7 +104,9 @@ void CR27View::SetLanguage(const QString& tag) {
 bool CR27View::OnCommand(int id) {
     for (const CommandEntry& entry : CommandTable) {
         if (entry.id == id) {
-            (this->*entry.handler)();
+            if (IsCommandEnabled(id)) {
+                (this->*entry.handler)();
+            }
             return true;
         }
     }
@@ -112,6 +114,10 @@ bool CR27View::OnCommand(int id) {
 }
 
 bool CR27View::IsCommandEnabled(int id) const {
+    // While a transfer runs, its worker owns the device object that every command works on.
+    if (deviceCommands.Busy()) {
+        return false;
+    }
     switch (id) {
     case command::New:
         return enableNew;
@@ -144,6 +150,9 @@ void CR27View::OnFileOpen() {
 }
 
 CommandResult CR27View::OpenKeytableFile(const QString& path) {
+    if (deviceCommands.Busy()) {
+        return CommandResult::NothingDone;
+    }
     return keytableCommands.OpenFile(path);
 }
 

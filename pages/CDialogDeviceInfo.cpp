@@ -1,6 +1,7 @@
 #include "pages/CDialogDeviceInfo.h"
 
 #include "device/Transfers.h"
+#include "uibase/BusyCursor.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
@@ -42,7 +43,11 @@ void CDialogDeviceInfo::OnInitDialog() {
     if (device == nullptr) {
         return;
     }
-    const InformationOutcome outcome = ReadDeviceInformation(*device);
+    InformationOutcome outcome;
+    {
+        const BusyCursor busy;
+        outcome = ReadDeviceInformation(*device);
+    }
     if (outcome.status == DeviceStatus::NoKeypad) {
         ShowLangMessageBox(this, LanguageTagFor(this), text::NoDeviceCaption, text::NoDevice,
                            QMessageBox::Information);

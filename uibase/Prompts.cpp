@@ -11,6 +11,8 @@ namespace {
 
 QMessageBox::StandardButton RunMessageBox(const MessageBoxRequest& request) {
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, request.owner);
+    box.setInformativeText(request.informativeText);
+    box.setDetailedText(request.detailedText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
