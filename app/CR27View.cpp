@@ -10,6 +10,7 @@
 #include "pages/CFormViewMouse.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
+#include "uibase/QtTranslation.h"
 #include "uibase/ResourceIds.h"
 
 #include <QTabBar>
@@ -80,6 +81,7 @@ void CR27View::OnInitialUpdate() {
 }
 
 void CR27View::SetLanguage(const QString& tag) {
+    UseQtTranslationFor(tag);
     QTabBar* tabs = tabViews->TabBar();
     selectedTabBeforeRelabel = tabs->currentIndex();
     {

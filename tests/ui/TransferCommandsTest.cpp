@@ -329,8 +329,39 @@ TEST_F(TransferCommands, OnlyAKeypadThatMayNotBeOpenedShowsHowToGiveAccess) {
     EXPECT_NE(Text(text::KeypadAccessDenied).indexOf("    sudo udevadm control --reload\n"), -1);
 }
 
-// The information dialog reads the keypad under the busy cursor.
-TEST_F(TransferCommands, DeviceInformationReadsUnderTheBusyCursor) {
+// The standard buttons of Qt's own dialogs speak the editor's language, not the desktop's.
+TEST_F(TransferCommands, QtsOwnTextsFollowTheEditorsLanguage) {
+    InstallEnglishModule();
+    const auto cancelText = [] {
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+        return box.button(QMessageBox::Cancel)->text();
+    };
+    frame();
+    EXPECT_EQ(cancelText(), QStringLiteral("Abbrechen"));
+    Choose(command::LanguageEnglish);
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
+    Choose(command::LanguageGerman);
+    EXPECT_EQ(cancelText(), QStringLiteral("Abbrechen"));
+    Choose(command::LanguageEnglish);
+}
+
+TEST_F(TransferCommands, ToolbarButtonsAreNamedInTheWindowsLanguage) {
+    InstallEnglishModule();
+    for (const QString& tag : {GermanTag, EnglishTag}) {
+        Choose(tag == GermanTag ? command::LanguageGerman : command::LanguageEnglish);
+        for (int id = command::New; id <= command::DeviceInfo; ++id) {
+            QWidget* button = frame().ToolBar()->widgetForAction(frame().CommandAction(id));
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Name),
+                      LoadLangString(static_cast<std::uint16_t>(id), tag))
+                << id;
+        }
+    }
+}
+
+// The information dialog shows every line whole, and reads the keypad under the busy cursor.
+TEST_F(TransferCommands, DeviceInformationShowsEveryLineWholeUnderTheBusyCursor) {
     std::vector<bool> busyWhileAsked;
     Keypad().beforeRequest = [&] {
         const QCursor* cursor = QGuiApplication::overrideCursor();
@@ -341,6 +372,11 @@ TEST_F(TransferCommands, DeviceInformationReadsUnderTheBusyCursor) {
         ASSERT_NE(dialog, nullptr);
         QListWidget* list = dialog->List();
         ASSERT_EQ(list->count(), 7);
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+        EXPECT_LE(list->geometry().right(), dialog->width());
+        auto* ok = FindControlAs<QPushButton>(dialog, control::Ok);
+        EXPECT_LE(std::abs(ok->geometry().center().x() - dialog->width() / 2), 1);
         dialog->accept();
     });
     Choose(command::DeviceInfo);
