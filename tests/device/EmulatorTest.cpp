@@ -3,6 +3,7 @@
 #include "device/CHidDevice.h"
 #include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
+#include "tests/device/FaultNames.h"
 
 namespace r27 {
 namespace {
@@ -19,13 +20,7 @@ void FillConfiguration(DeviceConfiguration& config) {
     config.SetMacroByte(175, 31, 0x2A);
 }
 
-// The faults by the names R27_EMULATOR_FAULT gives them.
-EmulatorFaults Fault(std::string_view text) {
-    std::string error;
-    auto faults = ParseEmulatorFault(text, error);
-    EXPECT_TRUE(faults) << error;
-    return faults.value_or(EmulatorFaults{});
-}
+using test::Fault;
 
 EmulatorFaults ListedTwice() {
     EmulatorFaults faults;

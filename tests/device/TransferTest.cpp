@@ -13,6 +13,7 @@
 #include "device/Transfers.h"
 #include "model/EditorFileState.h"
 #include "model/KeypadBackups.h"
+#include "tests/device/FaultNames.h"
 #include "tests/model/TemporaryFolder.h"
 
 namespace r27 {
@@ -22,12 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::milliseconds QuickTimeout{2};
 
-EmulatorFaults Fault(std::string_view text) {
-    std::string error;
-    auto faults = ParseEmulatorFault(text, error);
-    EXPECT_TRUE(faults) << error;
-    return faults.value_or(EmulatorFaults{});
-}
+using test::Fault;
 
 // A keypad that holds something in every region and in every setting, and an editor that holds another
 // configuration to upload over it.

@@ -55,14 +55,6 @@ EditorFileState HeldState() {
     return state;
 }
 
-void Hold(KeypadEmulator& keypad, EditorFileState state) {
-    const KeytableData data = state.BuildKeytable();
-    keypad.Keypad().memory = data.image;
-    keypad.Keypad().customBytes = data.customBytes;
-    keypad.Keypad().lockKeys = data.lockKeyByte;
-    keypad.Keypad().pointingDevice = data.mouse;
-}
-
 // The window's upload, download and erase, on a keypad that can be stopped at any request while the test
 // looks at the window.
 class TransferCommands : public EditorWindowFixture {
