@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace r27 {
 
 CDialogTransferProgress::CDialogTransferProgress(QWidget* parent, const QString& tag, const QString& caption)

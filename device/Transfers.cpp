@@ -1,6 +1,8 @@
 #include "device/Transfers.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
 #include "model/KeypadBackups.h"
 
@@ -92,26 +94,21 @@ ReadResult ReadKeypad(CHidDevice& device, DeviceImage& image, DownloadOutcome& a
             return ReadResult::Failed;
         }
     }
-    const auto request = [&](auto&& exchange) {
+    Report lockKeys = FilledReport(0xFF);
+    const std::array<std::function<void()>, SettingsRequestCount> settings = {
+        [&] {
+            answers.pointingDeviceOk =
+                device.RequestPointingDevice(answers.pointingDeviceAnswer) == ExchangeOk;
+        },
+        [&] { answers.informationOk = device.RequestInformation(answers.informationAnswer) == ExchangeOk; },
+        [&] { answers.lockKeysOk = device.RequestLockKeys(lockKeys) == ExchangeOk; },
+    };
+    for (const auto& request : settings) {
         if (tracker.CancelRequested()) {
-            return false;
+            return ReadResult::Cancelled;
         }
         tracker.Next(TransferStep::Reading, BlockCount, BlockCount, true);
-        exchange();
-        return true;
-    };
-    Report lockKeys = FilledReport(0xFF);
-    const bool asked = request([&] {
-                           answers.pointingDeviceOk =
-                               device.RequestPointingDevice(answers.pointingDeviceAnswer) == ExchangeOk;
-                       }) &&
-                       request([&] {
-                           answers.informationOk =
-                               device.RequestInformation(answers.informationAnswer) == ExchangeOk;
-                       }) &&
-                       request([&] { answers.lockKeysOk = device.RequestLockKeys(lockKeys) == ExchangeOk; });
-    if (!asked) {
-        return ReadResult::Cancelled;
+        request();
     }
     if (answers.lockKeysOk) {
         answers.lockKeyByte = lockKeys[ReportOffset::LockKeys];
