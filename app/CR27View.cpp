@@ -13,6 +13,7 @@
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
+#include "uibase/QtTranslation.h"
 #include "uibase/ResourceIds.h"
 
 #include <QApplication>
@@ -94,6 +95,7 @@ void CR27View::OnInitialUpdate() {
 }
 
 void CR27View::SetLanguage(const QString& tag) {
+    UseQtTranslationFor(tag);
     QTabBar* tabs = tabViews->TabBar();
     selectedTabBeforeRelabel = tabs->currentIndex();
     {
@@ -119,10 +121,16 @@ void CR27View::SetLanguage(const QString& tag) {
 }
 
 bool CR27View::OnCommand(int id) {
-    FinishPendingEdit();
     for (const CommandEntry& entry : CommandTable) {
         if (entry.id == id) {
-            (this->*entry.handler)();
+            // Finishing an edit captures the configuration, which a running transfer's worker owns; and the
+            // finished edit may be the step that Undo is to take.
+            if (!deviceCommands.Busy()) {
+                FinishPendingEdit();
+            }
+            if (IsCommandEnabled(id)) {
+                (this->*entry.handler)();
+            }
             return true;
         }
     }
@@ -130,6 +138,10 @@ bool CR27View::OnCommand(int id) {
 }
 
 bool CR27View::IsCommandEnabled(int id) const {
+    // While a transfer runs, its worker owns the device object that every command works on.
+    if (deviceCommands.Busy()) {
+        return false;
+    }
     switch (id) {
     case command::New:
         return enableNew;
@@ -173,6 +185,9 @@ void CR27View::OnFileOpen() {
 }
 
 CommandResult CR27View::OpenKeytableFile(const QString& path) {
+    if (deviceCommands.Busy()) {
+        return CommandResult::NothingDone;
+    }
     FinishPendingEdit();
     if (!SaveOrDiscardChanges()) {
         return CommandResult::NothingDone;
@@ -217,6 +232,10 @@ void CR27View::OnEditRedo() {
 }
 
 bool CR27View::MayClose() {
+    // The worker owns the keypad and the configuration until the transfer has ended.
+    if (deviceCommands.Busy()) {
+        return false;
+    }
     FinishPendingEdit();
     return SaveOrDiscardChanges();
 }
@@ -255,13 +274,13 @@ bool CR27View::SaveOrDiscardChanges() {
         return true;
     }
     const auto text = [this](int id) { return LoadLangString(static_cast<std::uint16_t>(id), languageTag); };
-    const QMessageBox::StandardButton answer =
-        ShowMessageBox(MessageBoxRequest{this,
-                                         text(text::SaveChangesCaption),
-                                         text(text::SaveChangesQuestion),
-                                         QMessageBox::Warning,
-                                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                         {{QMessageBox::Save, text(text::ButtonSave)},
+    const QMessageBox::StandardButton answer = ShowMessageBox(
+        MessageBoxRequest{.owner = this,
+                          .caption = text(text::SaveChangesCaption),
+                          .text = text(text::SaveChangesQuestion),
+                          .icon = QMessageBox::Warning,
+                          .buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                          .buttonTexts = {{QMessageBox::Save, text(text::ButtonSave)},
                                           {QMessageBox::Discard, text(text::ButtonDiscard)},
                                           {QMessageBox::Cancel, text(text::ButtonCancel)}}});
     switch (answer) {

@@ -60,8 +60,8 @@ public:
     void OnEditUndo();
     void OnEditRedo();
 
-    // Whether the window may close: true when the configuration is not modified, or the user saved it or
-    // chose to discard it.
+    // Whether the window may close: never while a transfer runs; otherwise true when the configuration is
+    // not modified, or the user saved it or chose to discard it.
     bool MayClose();
 
     // New, Open or a download has replaced the configuration (`commandId` names the command).

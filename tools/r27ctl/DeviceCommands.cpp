@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,7 +12,9 @@
 #include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
 #include "model/EditorFileState.h"
+#include "model/KeypadBackups.h"
 #include "model/KeytableFile.h"
+#include "model/PrintableText.h"
 #include "tools/r27ctl/Command.h"
 #include "tools/r27ctl/DeviceMessages.h"
 #include "tools/r27ctl/ExitCodes.h"
@@ -52,13 +56,18 @@ int ReportStatus(const r27::DeviceOutcome& outcome, const Keypad& keypad, std::o
         return ExitNoKeypad;
     case r27::DeviceStatus::UsbError:
         err << DeviceText::UsbError << "\n";
-        if (outcome.noAccess) {
-            err << NoAccessHint << "\n";
+        if (outcome.accessDenied) {
+            err << PermissionHelp << "\n";
+        } else if (outcome.noAccess) {
+            err << OpenFailedHint << "\n";
         }
         if (const std::string reason = keypad.EmulatorError(); !reason.empty()) {
             err << "r27ctl: " << reason << "\n";
         }
         return ExitUsbError;
+    case r27::DeviceStatus::Cancelled:
+    case r27::DeviceStatus::BackupFailed:
+        break;
     }
     return ExitUsbError;
 }
@@ -83,13 +92,20 @@ bool Confirmed(std::string_view question, bool yes, std::ostream& err) {
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-// Splits "FILE --yes" in any order; false on anything else.
-bool ParseYes(CommandArgs args, std::size_t files, std::optional<std::string_view>& file, bool& yes) {
-    yes = false;
+struct Flag {
+    std::string_view name;
+    bool* set;
+};
+
+// Splits "FILE" and the flags in any order; false on anything else.
+bool ParseArguments(CommandArgs args, std::size_t files, std::optional<std::string_view>& file,
+                    std::initializer_list<Flag> flags) {
     std::size_t found = 0;
     for (std::string_view arg : args) {
-        if (arg == "--yes") {
-            yes = true;
+        const auto flag = std::find_if(flags.begin(), flags.end(),
+                                       [&](const Flag& candidate) { return candidate.name == arg; });
+        if (flag != flags.end()) {
+            *flag->set = true;
         } else if (arg.starts_with("-") && arg != "-") {
             return false;
         } else {
@@ -98,6 +114,22 @@ bool ParseYes(CommandArgs args, std::size_t files, std::optional<std::string_vie
         }
     }
     return found == files;
+}
+
+// After a failed upload: what became of the keypad, and where its previous configuration is.
+void ReportUploadFailure(const r27::UploadOutcome& outcome, std::ostream& err) {
+    if (outcome.differingBlock) {
+        err << "r27ctl: block " << *outcome.differingBlock << " did not read back as it was written\n";
+    }
+    if (outcome.stage == r27::UploadStage::Reading && outcome.status == r27::DeviceStatus::UsbError) {
+        err << BackupText::ReadFailed << "\n";
+    }
+    if (!outcome.backupFile.empty()) {
+        err << BackupText::Saved << r27::DisplayPath(outcome.backupFile) << "\n";
+        if (outcome.stage >= r27::UploadStage::Writing) {
+            err << BackupText::KeypadChanged << "\n";
+        }
+    }
 }
 
 } // namespace
@@ -123,13 +155,23 @@ int RunInfo(CommandArgs args, std::ostream& out, std::ostream& err) {
 int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
     std::optional<std::string_view> file;
     bool yes = false;
-    if (!ParseYes(args, 1, file, yes)) {
+    bool noBackup = false;
+    if (!ParseArguments(args, 1, file, {{"--yes", &yes}, {"--no-backup", &noBackup}})) {
         return ExitUsage;
     }
     const auto read = r27::ReadKeytableFile(std::string(*file));
     if (!read) {
         err << "r27ctl: " << read.error << "\n";
         return ExitInvalidFile;
+    }
+    r27::UploadOptions options;
+    if (!noBackup) {
+        options.backupFolder = r27::BackupFolder();
+        if (!options.backupFolder) {
+            err << "r27ctl: no folder for the backup: neither XDG_DATA_HOME nor HOME is an absolute path "
+                   "(--no-backup uploads without one)\n";
+            return ExitInvalidFile;
+        }
     }
     if (!Confirmed(DeviceText::UploadQuestion, yes, err)) {
         return ExitDeclined;
@@ -143,13 +185,23 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
     keypad->device->layers = state.configuration.layers;
     keypad->device->macros = state.configuration.macros;
 
-    const r27::UploadOutcome outcome = r27::UploadConfiguration(*keypad->device);
+    const r27::UploadOutcome outcome = r27::UploadConfiguration(*keypad->device, options);
+    if (outcome.status == r27::DeviceStatus::BackupFailed) {
+        err << "r27ctl: cannot save the backup: " << outcome.backupError << "\n"
+            << BackupText::NotSaved << "\n";
+        return ExitInvalidFile;
+    }
     if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
+        ReportUploadFailure(outcome, err);
         return status;
     }
     if (outcome.erase.Refused()) {
         ReportRefusal(outcome.erase.reasonCode, err);
+        ReportUploadFailure(outcome, err);
         return ExitKeypadRefused;
+    }
+    if (!outcome.backupFile.empty()) {
+        out << BackupText::Saved << r27::DisplayPath(outcome.backupFile) << "\n";
     }
     out << DeviceText::UploadDone << "\n";
     return ExitOk;
@@ -167,13 +219,8 @@ int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
     if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
         return status;
     }
-    // What the editor holds after a download from a fresh start; a page whose request failed keeps its
-    // fresh-start values.
-    r27::EditorFileState state;
-    state.configuration.layers = keypad->device->layers;
-    state.configuration.macros = keypad->device->macros;
-    r27::ApplyDownloadAnswers(outcome, state);
-    const std::string error = r27::WriteKeytableFile(std::string(args[0]), state.BuildKeytable());
+    const std::string error =
+        r27::WriteKeytableFile(std::string(args[0]), r27::DownloadedKeytable(*keypad->device, outcome));
     if (!error.empty()) {
         err << "r27ctl: " << error << "\n";
         return ExitInvalidFile;
@@ -184,7 +231,7 @@ int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
 int RunErase(CommandArgs args, std::ostream& out, std::ostream& err) {
     std::optional<std::string_view> none;
     bool yes = false;
-    if (!ParseYes(args, 0, none, yes)) {
+    if (!ParseArguments(args, 0, none, {{"--yes", &yes}})) {
         return ExitUsage;
     }
     if (!Confirmed(DeviceText::EraseQuestion, yes, err)) {
