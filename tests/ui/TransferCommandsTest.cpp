@@ -131,6 +131,7 @@ TEST_F(TransferCommands, TheWindowRepaintsAndStartsNothingElseWhileATransferRuns
         Choose(command::Erase);
         Choose(command::LanguageEnglish);
         Choose(command::Undo);
+        EXPECT_FALSE(frame().close());
         for (QWidget* target : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&frame())}) {
             QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
             QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier);
