@@ -4,8 +4,6 @@
 // on all six pages and relabels the Edit menu.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <memory>
 
 #include "app/CMainFrame.h"
@@ -68,14 +66,3 @@ void BM_UndoAndRedo(benchmark::State& state) {
 BENCHMARK(BM_UndoAndRedo)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
