@@ -7,6 +7,7 @@
 
 #include "device/BackendFactory.h"
 #include "device/CHidDevice.h"
+#include "device/DownloadedState.h"
 #include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
 #include "model/EditorFileState.h"
@@ -170,17 +171,7 @@ int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
     // What the editor holds after a download from a fresh start; a page whose request failed keeps its
     // fresh-start values.
     r27::EditorFileState state;
-    state.configuration.layers = keypad->device->layers;
-    state.configuration.macros = keypad->device->macros;
-    if (outcome.pointingDeviceOk) {
-        state.mouse.ShowSettings(r27::PointingDeviceRecordFromAnswer(outcome.pointingDeviceAnswer));
-    }
-    if (outcome.informationOk) {
-        state.customBytes = r27::CustomBytesFromAnswer(outcome.informationAnswer);
-    }
-    if (outcome.lockKeysOk) {
-        state.lockKeys = r27::LockKeySelection::FromByte(outcome.lockKeyByte);
-    }
+    r27::ApplyDownload(outcome, *keypad->device, state);
     const std::string error = r27::WriteKeytableFile(std::string(args[0]), state.BuildKeytable());
     if (!error.empty()) {
         err << "r27ctl: " << error << "\n";
