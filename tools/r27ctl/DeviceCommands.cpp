@@ -13,6 +13,7 @@
 #include "model/EditorFileState.h"
 #include "model/KeytableFile.h"
 #include "tools/r27ctl/Command.h"
+#include "tools/r27ctl/ConfigurationSources.h"
 #include "tools/r27ctl/DeviceMessages.h"
 #include "tools/r27ctl/ExitCodes.h"
 
@@ -177,6 +178,31 @@ int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
         err << "r27ctl: " << error << "\n";
         return ExitInvalidFile;
     }
+    return ExitOk;
+}
+
+int ReadKeypad(r27::EditorFileState& state, bool settings, std::ostream& err) {
+    auto keypad = Connect(err);
+    if (!keypad) {
+        return ExitUsbError;
+    }
+    const r27::DownloadOutcome outcome = r27::DownloadConfiguration(*keypad->device);
+    if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
+        return status;
+    }
+    if (settings && !r27::AllSettingsDownloaded(outcome)) {
+        std::string missing;
+        for (const auto& [answered, what] :
+             {std::pair{outcome.pointingDeviceOk, "pointing-device settings"},
+              std::pair{outcome.informationOk, "custom bytes"}, std::pair{outcome.lockKeysOk, "lock keys"}}) {
+            if (!answered) {
+                missing += (missing.empty() ? "" : ", ") + std::string(what);
+            }
+        }
+        err << DeviceText::UsbError << "\nr27ctl: the keypad did not tell its " << missing << "\n";
+        return ExitUsbError;
+    }
+    r27::ApplyDownload(outcome, *keypad->device, state);
     return ExitOk;
 }
 
