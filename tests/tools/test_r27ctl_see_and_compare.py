@@ -12,21 +12,10 @@ import sys
 import tempfile
 import unittest
 
+from test_r27ctl_device import NO_KEYPAD, USB_ERROR, read_lines, write_lines
+
 R27CTL = None
 WITH_SHEET = True
-
-NO_KEYPAD = "No suitable USB device was found."
-USB_ERROR = "An error occurred during USB communication."
-
-
-def read_lines(path):
-    with open(path, "rb") as f:
-        return f.read().decode("utf-16-le").split("\n")[:-1]
-
-
-def write_lines(path, lines):
-    with open(path, "wb") as f:
-        f.write("".join(line + "\n" for line in lines).encode("utf-16-le"))
 
 
 def set_cell(lines, layer, row, column, code):

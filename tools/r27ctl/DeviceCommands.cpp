@@ -161,18 +161,12 @@ int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
     if (args.size() != 1 || (args[0].starts_with("-") && args[0] != "-")) {
         return ExitUsage;
     }
-    auto keypad = Connect(err);
-    if (!keypad) {
-        return ExitUsbError;
-    }
-    const r27::DownloadOutcome outcome = r27::DownloadConfiguration(*keypad->device);
-    if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
-        return status;
-    }
     // What the editor holds after a download from a fresh start; a page whose request failed keeps its
     // fresh-start values.
     r27::EditorFileState state;
-    r27::ApplyDownload(outcome, *keypad->device, state);
+    if (const int status = ReadKeypad(state, false, err); status != ExitOk) {
+        return status;
+    }
     const std::string error = r27::WriteKeytableFile(std::string(args[0]), state.BuildKeytable());
     if (!error.empty()) {
         err << "r27ctl: " << error << "\n";
