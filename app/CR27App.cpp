@@ -19,6 +19,8 @@ CR27App::CR27App(int& argc, char** argv) : application(argc, argv) {
     QApplication::setApplicationName(QStringLiteral("R27 Editor"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setWindowIcon(ApplicationIcon());
+    // Wayland ties a window to its desktop entry (and through it to the menu's icon) by this name alone.
+    QGuiApplication::setDesktopFileName(QStringLiteral(R27_APP_ID));
     // The standard buttons of message boxes and file dialogs speak the desktop's language, as the
     // platform's own dialogs do; the editor's texts follow its language menu.
     if (platformTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),

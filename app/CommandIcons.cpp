@@ -2,6 +2,7 @@
 
 #include "uibase/ResourceIds.h"
 
+#include <QDirIterator>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -105,9 +106,6 @@ void DrawInformation(QPainter& p) {
     p.drawRoundedRect(QRectF(10.5, 10, 3, 8.5), 1, 1);
 }
 
-// The id under which Draw paints the program's icon; no command has it.
-constexpr int ApplicationIconId = 0;
-
 QPixmap Draw(int commandId, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -140,11 +138,6 @@ QPixmap Draw(int commandId, int size) {
     case command::DeviceInfo:
         DrawInformation(p);
         break;
-    case ApplicationIconId:
-        p.translate(0, -15.1);
-        p.scale(1.0, 1.69);
-        DrawKeypad(p);
-        break;
     default:
         break;
     }
@@ -162,7 +155,12 @@ QIcon DrawnIcon(int id) {
 } // namespace
 
 QIcon ApplicationIcon() {
-    return DrawnIcon(ApplicationIconId);
+    QIcon icon;
+    QDirIterator images(QStringLiteral(":/application-icon"), {QStringLiteral("*.png")});
+    while (images.hasNext()) {
+        icon.addFile(images.next());
+    }
+    return icon;
 }
 
 QIcon CommandIcon(int commandId) {

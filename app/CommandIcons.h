@@ -8,7 +8,8 @@ namespace r27 {
 // drawn for this program so that it looks the same on every desktop; a null icon for any other id.
 QIcon CommandIcon(int commandId);
 
-// The program's icon: the keypad.
+// The program's icon, the keypad: the images that the desktop shows for the installed editor, at each size
+// they are rendered in.
 QIcon ApplicationIcon();
 
 } // namespace r27

@@ -1,5 +1,6 @@
 // How long one text lookup takes with the shipped English module and with a module of 1 MiB, as the editor
-// makes a few dozen of them per language switch.
+// makes a few dozen of them per language switch; and with the shipped module where the installed editor
+// finds it, in the data folder behind the folder of the executable.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -16,18 +17,22 @@
 
 namespace {
 
-// A folder of its own with one module, removed when the benchmark ends.
+// A folder of its own with one module, removed when the benchmark ends. An installed module lies in a data
+// folder, looked at after an empty folder of the executable.
 class ModuleFolder {
 public:
-    explicit ModuleFolder(const QByteArray& content)
+    explicit ModuleFolder(const QByteArray& content, bool installed = false)
         : path(QDir::tempPath() + QStringLiteral("/r27-bench-lang-") + QString::number(::getpid())) {
-        QDir().mkpath(path);
-        QFile file(path + QStringLiteral("/en-EN.lang"));
+        const QString bin = path + QStringLiteral("/bin");
+        const QString data = path + QStringLiteral("/share");
+        QDir().mkpath(bin);
+        QDir().mkpath(data);
+        QFile file((installed ? data : bin) + QStringLiteral("/en-EN.lang"));
         if (file.open(QIODevice::WriteOnly)) {
             file.write(content);
             file.close();
         }
-        r27::SetLanguageModuleDirectoryForTesting(path);
+        r27::SetLanguageModuleDirectoryForTesting(bin, data);
         // A module changed within the last two seconds is read again at every lookup (its change could
         // hide within a timestamp tick); what is measured here is a module that has been left alone.
         std::this_thread::sleep_for(std::chrono::milliseconds(2100));
@@ -58,8 +63,8 @@ QByteArray LargeModule() {
     return text;
 }
 
-void Lookup(benchmark::State& state, const QByteArray& module) {
-    ModuleFolder folder(module);
+void Lookup(benchmark::State& state, const QByteArray& module, bool installed = false) {
+    ModuleFolder folder(module, installed);
     for (auto _ : state) {
         QString text = r27::LoadLangString(1047, r27::EnglishTag);
         benchmark::DoNotOptimize(text);
@@ -70,6 +75,11 @@ void BM_LookupShippedModule(benchmark::State& state) {
     Lookup(state, ShippedEnglishModule());
 }
 BENCHMARK(BM_LookupShippedModule);
+
+void BM_LookupInstalledShippedModule(benchmark::State& state) {
+    Lookup(state, ShippedEnglishModule(), true);
+}
+BENCHMARK(BM_LookupInstalledShippedModule);
 
 void BM_Lookup1MiBModule(benchmark::State& state) {
     Lookup(state, LargeModule());

@@ -75,9 +75,9 @@ const LanguageModule* CachedModule(const QString& path, RegularFile& file) {
     return &reading.module;
 }
 
-QString& ModuleDirectoryOverride() {
-    static QString directory;
-    return directory;
+std::vector<QString>& ModuleDirectoriesOverride() {
+    static std::vector<QString> directories;
+    return directories;
 }
 
 } // namespace
@@ -135,21 +135,40 @@ QString GetExeDirectory() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
 }
 
-QString LanguageModuleDirectory() {
-    const QString& directory = ModuleDirectoryOverride();
-    return directory.isEmpty() ? GetExeDirectory() : directory;
+std::vector<QString> LanguageModuleDirectories() {
+    const std::vector<QString>& directories = ModuleDirectoriesOverride();
+    if (!directories.empty()) {
+        return directories;
+    }
+    return {GetExeDirectory(), QFile::decodeName(R27_LANGUAGE_DATA_DIR)};
 }
 
-void SetLanguageModuleDirectoryForTesting(const QString& directory) {
-    ModuleDirectoryOverride() = directory;
+void SetLanguageModuleDirectoryForTesting(const QString& directory, const QString& dataDirectory) {
+    std::vector<QString>& directories = ModuleDirectoriesOverride();
+    directories.clear();
+    if (!directory.isEmpty()) {
+        directories.push_back(directory);
+        if (!dataDirectory.isEmpty()) {
+            directories.push_back(dataDirectory);
+        }
+    }
 }
 
 QString LanguageModulePath(const QString& tag) {
-    QString path = LanguageModuleDirectory() + u'/' + tag;
+    QString name = tag;
     if (QFileInfo(tag).suffix().isEmpty()) {
-        path += QStringLiteral(".lang");
+        name += QStringLiteral(".lang");
     }
-    return path;
+    // A module that is present but unusable counts as missing rather than passing the lookup on to the next
+    // folder: a copy beside the executable always wins over the installed one.
+    const std::vector<QString> directories = LanguageModuleDirectories();
+    for (const QString& directory : directories) {
+        const QString path = directory + u'/' + name;
+        if (QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+    return directories.front() + u'/' + name;
 }
 
 QString LoadLangString(std::uint16_t id, const QString& tag) {

@@ -15,8 +15,9 @@ inline const QString GermanTag = QStringLiteral("de-DE");
 inline const QString EnglishTag = QStringLiteral("en-EN");
 
 // The numbered strings of one language: the built-in German table or a language module ("en-EN.lang")
-// lying next to the executable. Both are text in the form ParseLanguageModuleText reads (UTF-8, one string
-// a line as id<TAB>text, "#" comment lines); lines without that form are skipped.
+// lying next to the executable or in the installed data folder. Both are text in the form
+// ParseLanguageModuleText reads (UTF-8, one string a line as id<TAB>text, "#" comment lines); lines without
+// that form are skipped.
 class LanguageModule {
 public:
     static LanguageModule Parse(const QByteArray& text);
@@ -52,11 +53,14 @@ void ApplyLanguageToWindow(QWidget* window, std::initializer_list<int> ids, int 
 // The directory of the running executable, without a trailing separator.
 QString GetExeDirectory();
 
-// Where the language modules are looked up: next to the executable unless a test points elsewhere.
-QString LanguageModuleDirectory();
-void SetLanguageModuleDirectoryForTesting(const QString& directory);
+// The folders searched for language modules, in order: next to the executable (the build tree and a
+// portable copy keep them there), then the data folder of the installed editor. A test replaces them with
+// `directory` and, when not empty, `dataDirectory`; an empty `directory` brings the real folders back.
+std::vector<QString> LanguageModuleDirectories();
+void SetLanguageModuleDirectoryForTesting(const QString& directory, const QString& dataDirectory = QString());
 
-// The path of the module file for `tag`: ".lang" is appended when the tag has no extension of its own.
+// The path of the module file for `tag` in the first of those folders that holds a file of that name, or in
+// the first folder when none does: ".lang" is appended when the tag has no extension of its own.
 QString LanguageModulePath(const QString& tag);
 
 // The language tag of the main frame that `widget` lies in, or "de-DE" when it lies in none. The main

@@ -9,6 +9,9 @@ R27_PACKAGES=(
     clang clang-format libclang-rt-14-dev
     qt6-translations-l10n
     python3
+    librsvg2-bin
+    desktop-file-utils appstream libxml2-utils shared-mime-info
+    dpkg-dev file
 )
 
 r27_missing_packages() {

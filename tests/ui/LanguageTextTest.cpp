@@ -118,6 +118,30 @@ TEST_F(LanguageModules, ModuleSwappedForAFifoBeforeItIsOpenedGivesTheBuiltInText
     EXPECT_TRUE(swap.Swapped());
 }
 
+// An installed editor has nothing but executables beside it and finds its modules in its data folder; a
+// module beside the executable (the build tree, a portable copy) comes first, even one that cannot be used.
+TEST_F(LanguageModules, DataFolderServesWhenNoModuleLiesNextToTheExecutable) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    SetLanguageModuleDirectoryForTesting(dir_.path(), data.path());
+    QFile installed(data.filePath("en-EN.lang"));
+    ASSERT_TRUE(installed.open(QIODevice::WriteOnly));
+    installed.write("1047\tClear\n");
+    installed.close();
+
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
+    EXPECT_EQ(LanguageModulePath(EnglishTag), data.filePath("en-EN.lang"));
+    EXPECT_EQ(debug_.find("Fehler, DLL nicht gefunden!"), std::string::npos);
+    EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("Leeren"));
+    EXPECT_EQ(LanguageModulePath(GermanTag), dir_.filePath("de-DE.lang"));
+
+    WriteModule("en-EN.lang", "1047\tEmpty\n");
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Empty"));
+    ASSERT_TRUE(QFile::remove(dir_.filePath("en-EN.lang")));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("en-EN.lang"));
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Leeren"));
+}
+
 // A module is read again only when it changed, but every change shows, even one that leaves the size and
 // the modification time as they were.
 TEST_F(LanguageModules, AChangedModuleTakesEffectAtTheNextLookup) {

@@ -3,6 +3,7 @@
 #include "app/CR27App.h"
 #include "app/CR27View.h"
 #include "app/CTabViews.h"
+#include "app/CommandIcons.h"
 #include "app/Version.h"
 #include "pages/CFormViewMacro.h"
 #include "tests/ui/EditorWindowFixture.h"
@@ -27,6 +28,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace r27 {
 namespace {
@@ -274,6 +277,21 @@ TEST_F(MainFrame, StartsOnTheEmulatorOrRefusesADamagedStateFile) {
     } else {
         qputenv("R27_EMULATOR", previous);
     }
+}
+
+// The window icon is built from the rendered images of the installed icon; a resource left out of the link
+// gives an empty icon, which Qt shows as no icon at all.
+TEST(ApplicationIcon, HoldsTheRenderedImageOfEveryIconThemeSize) {
+    const QIcon icon = ApplicationIcon();
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(
+        sizes,
+        (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    const QImage image = icon.pixmap(48, 48).toImage();
+    ASSERT_EQ(image.size(), QSize(48, 48));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(24, 24)), 255);
 }
 
 TEST(Version, IsFourHexadecimalNumbers) {
