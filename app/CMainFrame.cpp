@@ -9,9 +9,13 @@
 #include "uibase/ResourceIds.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -71,6 +75,7 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
 
     statusStrip = statusBar();
     statusStrip->setSizeGripEnabled(false);
+    setAcceptDrops(true);
 
     SetLanguage(GermanTag);
 
@@ -154,6 +159,38 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QString CMainFrame::DroppedKeytableFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
+        return QString();
+    }
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir()) {
+        return QString();
+    }
+    return url.toLocalFile();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedKeytableFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedKeytableFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QString file = DroppedKeytableFile(event->mimeData());
+    if (file.isEmpty() || view == nullptr) {
+        return;
+    }
+    event->acceptProposedAction();
+    view->OpenKeytableFile(file);
 }
 
 void CMainFrame::OnAppAbout() {

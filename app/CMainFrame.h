@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QStatusBar;
 class QToolBar;
 
@@ -20,7 +21,7 @@ class HidBackend;
 // The editor's main window: a fixed-size frame with the menu, the toolbar of the seven editor commands, an
 // empty status bar and the view. Every command action carries its command id and goes to the view, except
 // About and Exit, which the frame handles itself. The frame's language tag is the one that pages, dialogs
-// and toolbar tooltips use.
+// and toolbar tooltips use. A keytable file dropped on the window is opened as Open would.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -44,8 +45,15 @@ public:
     // of the frame's language when it can be read, else the built-in text.
     QString ToolTipText(int commandId) const;
 
+    // The keytable file that a drop of `data` would open: one local file that is no folder; empty for
+    // anything else, which the window does not take.
+    static QString DroppedKeytableFile(const QMimeData* data);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QAction* AddCommand(QMenu* menu, int id, const QString& templateText);

@@ -1,6 +1,7 @@
 #include "app/CR27App.h"
 
 #include "app/CMainFrame.h"
+#include "app/CR27View.h"
 #include "app/CommandIcons.h"
 #include "device/BackendFactory.h"
 #include "device/HidBackend.h"
@@ -10,6 +11,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 
 #include <string>
 
@@ -50,7 +52,17 @@ bool CR27App::InitInstance() {
         return false;
     }
     mainFrame->show();
+    if (const QString file = StartupFile(QApplication::arguments()); !file.isEmpty()) {
+        // Once the window is on screen, so that a message about the file has the window behind it; a file
+        // that cannot be opened leaves the editor as it starts.
+        QTimer::singleShot(0, mainFrame.get(),
+                           [frame = mainFrame.get(), file] { frame->View()->OpenKeytableFile(file); });
+    }
     return true;
+}
+
+QString CR27App::StartupFile(const QStringList& arguments) {
+    return arguments.size() > 1 ? arguments.at(1) : QString();
 }
 
 int CR27App::ExitInstance() {

@@ -23,6 +23,10 @@ public:
 
     CMainFrame* MainFrame() const { return mainFrame.get(); }
 
+    // The keytable file named on the command line (`r27-editor FILE`, as a file manager starts it): the
+    // first argument after the program's own; empty when there is none.
+    static QString StartupFile(const QStringList& arguments);
+
     // The main window on the keypad transport the environment chooses; null, after telling the user why,
     // when that transport cannot be used.
     static std::unique_ptr<CMainFrame> CreateMainFrame();

@@ -135,15 +135,28 @@ bool CR27View::IsCommandEnabled(int id) const {
     }
 }
 
-// The keytable commands arrive with the keytable file, in a class of their own beside DeviceCommands; the
-// download joins the other keypad commands in DeviceCommands.
-void CR27View::OnFileNew() {}
-void CR27View::OnFileOpen() {}
-void CR27View::OnFileSave() {}
-void CR27View::OnDownload() {}
+void CR27View::OnFileNew() {
+    keytableCommands.New();
+}
+
+void CR27View::OnFileOpen() {
+    keytableCommands.Open();
+}
+
+CommandResult CR27View::OpenKeytableFile(const QString& path) {
+    return keytableCommands.OpenFile(path);
+}
+
+void CR27View::OnFileSave() {
+    keytableCommands.Save();
+}
 
 void CR27View::OnUpload() {
     deviceCommands.Upload();
+}
+
+void CR27View::OnDownload() {
+    deviceCommands.Download();
 }
 
 void CR27View::OnErase() {

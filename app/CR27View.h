@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/CommandResult.h"
 #include "app/DeviceCommands.h"
+#include "app/KeytableCommands.h"
 #include "device/CHidDevice.h"
 #include "device/HidBackend.h"
 
@@ -44,6 +46,8 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
+    // Opens a keytable file named outside the open dialog (the command line, a drop) as Open does.
+    CommandResult OpenKeytableFile(const QString& path);
     void OnFileSave();
     void OnUpload();
     void OnDownload();
@@ -54,6 +58,7 @@ public:
 
     CTabViews* TabViews() const { return tabViews; }
     CHidDevice& Device() { return device; }
+    const CHidDevice& Device() const { return device; }
 
     CFormViewDefault* defaultPage = nullptr;
     CFormViewFn1* fn1Page = nullptr;
@@ -79,6 +84,7 @@ private:
     CHidDevice device;
     QString languageTag;
     DeviceCommands deviceCommands{*this};
+    KeytableCommands keytableCommands{*this};
 };
 
 } // namespace r27

@@ -1,6 +1,7 @@
 #include "app/DeviceCommands.h"
 
 #include "app/CR27View.h"
+#include "app/EditorState.h"
 #include "device/Transfers.h"
 #include "model/DebugOutput.h"
 #include "pages/CDialogDeviceInfo.h"
@@ -12,28 +13,36 @@ namespace r27 {
 
 DeviceCommands::DeviceCommands(CR27View& view) : view(view) {}
 
-void DeviceCommands::Upload() {
+CommandResult DeviceCommands::Upload() {
     if (!Confirm(text::UploadQuestion, text::UploadCaption)) {
-        return;
+        return CommandResult::NothingDone;
     }
     const UploadOutcome outcome = UploadConfiguration(view.Device());
     NoteAccess(outcome);
-    switch (outcome.status) {
-    case DeviceStatus::NoKeypad:
-        Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
-        break;
-    case DeviceStatus::UsbError:
-        Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information);
-        break;
-    case DeviceStatus::Ok:
-        // A keypad that refused to erase was not written to; saying "transferred" would be untrue.
-        if (outcome.erase.Refused()) {
-            ShowEraseRefusal(outcome.erase.reasonCode);
-        } else {
-            Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information);
-        }
-        break;
+    if (!ReportFailure(outcome)) {
+        return CommandResult::NothingDone;
     }
+    // A keypad that refused to erase was not written to; saying "transferred" would be untrue.
+    if (outcome.erase.Refused()) {
+        ShowEraseRefusal(outcome.erase.reasonCode);
+        return CommandResult::NothingDone;
+    }
+    Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information);
+    return CommandResult::Done;
+}
+
+CommandResult DeviceCommands::Download() {
+    const DownloadOutcome outcome = DownloadConfiguration(view.Device());
+    NoteAccess(outcome);
+    if (!ReportFailure(outcome)) {
+        return CommandResult::NothingDone;
+    }
+    // The transfer has put the keypad's layers and macros into the device object; the pages take them, and
+    // the settings whose requests were answered, as one state.
+    EditorFileState state = CaptureEditorState(view);
+    ApplyDownloadAnswers(outcome, state);
+    ShowEditorState(view, state, ShowOrder::Download);
+    return CommandResult::Done;
 }
 
 void DeviceCommands::Erase() {
@@ -67,6 +76,20 @@ void DeviceCommands::ShowInformation() {
     CDialogDeviceInfo dialog(&view);
     dialog.device = &view.Device();
     dialog.exec();
+}
+
+bool DeviceCommands::ReportFailure(const DeviceOutcome& outcome) {
+    switch (outcome.status) {
+    case DeviceStatus::NoKeypad:
+        Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
+        return false;
+    case DeviceStatus::UsbError:
+        Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information);
+        return false;
+    case DeviceStatus::Ok:
+        break;
+    }
+    return true;
 }
 
 QMessageBox::StandardButton DeviceCommands::Message(int textId, int captionId, QMessageBox::Icon icon,

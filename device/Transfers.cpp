@@ -96,7 +96,10 @@ DownloadOutcome DownloadConfiguration(CHidDevice& device) {
         return outcome;
     }
     device.accessValue = DefaultAccessValue();
+    // A half-read image would otherwise stay behind for the next command that takes the image as it is.
+    const DeviceImage before = device.image;
     if (device.ReadImage() != ExchangeOk) {
+        device.image = before;
         outcome.status = DeviceStatus::UsbError;
         return outcome;
     }
@@ -111,6 +114,18 @@ DownloadOutcome DownloadConfiguration(CHidDevice& device) {
         outcome.lockKeyByte = lockKeys[ReportOffset::LockKeys];
     }
     return outcome;
+}
+
+void ApplyDownloadAnswers(const DownloadOutcome& outcome, EditorFileState& state) {
+    if (outcome.pointingDeviceOk) {
+        state.mouse.ShowSettings(PointingDeviceRecordFromAnswer(outcome.pointingDeviceAnswer));
+    }
+    if (outcome.informationOk) {
+        state.customBytes = CustomBytesFromAnswer(outcome.informationAnswer);
+    }
+    if (outcome.lockKeysOk) {
+        state.lockKeys = LockKeySelection::FromByte(outcome.lockKeyByte);
+    }
 }
 
 InformationOutcome ReadDeviceInformation(CHidDevice& device) {

@@ -7,6 +7,7 @@
 
 #include "device/CHidDevice.h"
 #include "device/Protocol.h"
+#include "model/EditorFileState.h"
 
 namespace r27 {
 
@@ -57,9 +58,13 @@ struct DownloadOutcome : DeviceOutcome {
 
     DownloadOutcome();
 };
-// Reads the image; only when every block arrived are the layers and macros rebuilt from it. Then the
-// pointing-device settings, the information (custom bytes) and the lock keys are requested.
+// Reads the image; only when every block arrived are the layers and macros rebuilt from it, and a read that
+// stops part-way leaves the image as it was too. Then the pointing-device settings, the information (custom
+// bytes) and the lock keys are requested.
 DownloadOutcome DownloadConfiguration(CHidDevice& device);
+// What a successful download's answers change in a state: the pointing-device settings, the custom bytes
+// and the lock keys whose requests were answered. A setting whose request failed keeps its value.
+void ApplyDownloadAnswers(const DownloadOutcome& outcome, EditorFileState& state);
 
 struct InformationOutcome : DeviceOutcome {
     bool exchangeOk = false;

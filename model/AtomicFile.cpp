@@ -23,13 +23,22 @@ std::function<void(const fs::path&)>& WriteHook() {
     return hook;
 }
 
-std::string Located(const fs::path& path, const std::string& reason) {
-    return DisplayPath(path) + ": " + reason;
+// Why a save did not happen, in both forms; no problem means go ahead.
+struct Refusal {
+    FileProblem problem;
+    std::string text;
+
+    explicit operator bool() const { return problem.kind != FileProblem::Kind::None; }
+};
+
+Refusal Refused(const fs::path& path, FileProblem::Kind kind, const std::string& reason) {
+    return {FileProblem{kind, 0, 0}, DisplayPath(path) + ": " + reason};
 }
 
-std::string CannotSave(const fs::path& path, int error) {
-    return Located(path, "cannot save: " + (error != 0 ? std::generic_category().message(error)
-                                                       : std::string("write error")));
+Refusal CannotSave(const fs::path& path, int error) {
+    return {FileProblem{FileProblem::Kind::System, error, 0},
+            DisplayPath(path) + ": cannot save: " +
+                (error != 0 ? std::generic_category().message(error) : std::string("write error"))};
 }
 
 // The umask, read without changing it (umask() can only be read by setting it, which would race with
@@ -54,17 +63,18 @@ struct Target {
     struct stat info {};
 };
 
-// Resolves a symbolic link and refuses whatever is no regular file; an empty error means go ahead.
-std::string FindTarget(const fs::path& path, Target& target) {
+// Resolves a symbolic link and refuses whatever is no regular file.
+Refusal FindTarget(const fs::path& path, Target& target) {
     target.path = path;
     if (::lstat(path.c_str(), &target.info) != 0) {
-        return errno == ENOENT ? std::string() : CannotSave(path, errno);
+        return errno == ENOENT ? Refusal{} : CannotSave(path, errno);
     }
     if (S_ISLNK(target.info.st_mode)) {
         std::error_code ec;
         target.path = fs::canonical(path, ec);
         if (ec == std::errc::no_such_file_or_directory) {
-            return Located(path, "is a symbolic link to a file that does not exist");
+            return Refused(path, FileProblem::Kind::LinkToNothing,
+                           "is a symbolic link to a file that does not exist");
         }
         if (ec) {
             return CannotSave(path, ec.value());
@@ -74,10 +84,10 @@ std::string FindTarget(const fs::path& path, Target& target) {
         }
     }
     if (S_ISDIR(target.info.st_mode)) {
-        return Located(path, "is a directory");
+        return Refused(path, FileProblem::Kind::Directory, "is a directory");
     }
     if (!S_ISREG(target.info.st_mode)) {
-        return Located(path, "is not a regular file");
+        return Refused(path, FileProblem::Kind::NotRegularFile, "is not a regular file");
     }
     target.exists = true;
     return {};
@@ -174,11 +184,9 @@ void KeepOwner(int descriptor, const struct stat& target) {
     }
 }
 
-} // namespace
-
-std::string WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
+Refusal Replace(const fs::path& path, std::span<const std::uint8_t> bytes) {
     Target target;
-    if (std::string refusal = FindTarget(path, target); !refusal.empty()) {
+    if (Refusal refusal = FindTarget(path, target)) {
         return refusal;
     }
     const mode_t finalMode = target.exists ? (target.info.st_mode & 0777) : (0666 & ~CurrentUmask());
@@ -202,6 +210,17 @@ std::string WriteFileAtomically(const fs::path& path, std::span<const std::uint8
         return CannotSave(path, file.Error());
     }
     return {};
+}
+
+} // namespace
+
+std::string WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
+                                FileProblem* problem) {
+    Refusal refusal = Replace(path, bytes);
+    if (problem != nullptr) {
+        *problem = refusal.problem;
+    }
+    return std::move(refusal.text);
 }
 
 void SetAtomicWriteHookForTesting(std::function<void(const fs::path& temporary)> hook) {

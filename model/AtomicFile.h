@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "model/FileProblem.h"
+
 namespace r27 {
 
 // Replaces the file at `path` with `bytes` so that it is never seen half written: the bytes go to a new
@@ -18,9 +20,10 @@ namespace r27 {
 // private while it is written (mode 0600, or the existing target's mode where that is stricter) and gets
 // the target's permission bits (those of a new file: 0666 less the umask) and, where the process may, its
 // owner and group only through its open descriptor. Returns an empty string on success, otherwise the
-// reason, starting with the path.
+// reason, starting with the path; `problem`, when given, receives the reason as a kind.
 [[nodiscard]] std::string WriteFileAtomically(const std::filesystem::path& path,
-                                              std::span<const std::uint8_t> bytes);
+                                              std::span<const std::uint8_t> bytes,
+                                              FileProblem* problem = nullptr);
 
 // For tests: called with the temporary file's path once the bytes are in it, before its final mode is set
 // and it is renamed. An empty function removes the hook.

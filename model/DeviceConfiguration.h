@@ -76,6 +76,12 @@ public:
     std::array<KeyLayer, LayerCount> layers;
     std::array<MacroRecord, MacroCount> macros;
     DeviceImage image;
+
+    // Equal when the layers and macros are: they are the configuration, and the image is only their
+    // composed form, which may be stale in between.
+    friend bool operator==(const DeviceConfiguration& a, const DeviceConfiguration& b) {
+        return a.layers == b.layers && a.macros == b.macros;
+    }
 };
 
 } // namespace r27

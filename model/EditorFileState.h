@@ -30,6 +30,9 @@ struct EditorFileState {
     void Apply(const KeytableContent& content);
     // Save: composes the image from the layers and macros and returns what the file holds.
     KeytableData BuildKeytable();
+
+    // Equal states show the same on every page and save the same file.
+    friend bool operator==(const EditorFileState&, const EditorFileState&) = default;
 };
 
 } // namespace r27

@@ -18,8 +18,10 @@ constexpr std::size_t CustomBytesLine = 1;
 constexpr std::size_t LockKeyLine = 2;
 constexpr std::size_t MouseLine = 3;
 
-KeytableReadResult Refuse(std::string reason) {
-    return {std::nullopt, std::move(reason)};
+using Kind = FileProblem::Kind;
+
+KeytableReadResult Refuse(Kind kind, std::size_t count, std::string reason) {
+    return {std::nullopt, std::move(reason), FileProblem{kind, 0, count}};
 }
 
 std::size_t HexLineByteCount(std::u16string_view line) {
@@ -85,18 +87,23 @@ std::string TooLargeReason() {
            " bytes, far too large for a keytable file";
 }
 
+KeytableReadResult RefuseBySystem(const fs::path& path, int error, std::string_view reason) {
+    return {std::nullopt, Located(path, reason), FileProblem{Kind::System, error, 0}};
+}
+
 } // namespace
 
 KeytableReadResult ParseKeytable(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > MaxKeytableFileSize) {
-        return Refuse(TooLargeReason());
+        return Refuse(Kind::TooLarge, MaxKeytableFileSize, TooLargeReason());
     }
     if (bytes.empty()) {
-        return Refuse("file is empty");
+        return Refuse(Kind::Empty, 0, "file is empty");
     }
     if (bytes.size() % 2 != 0) {
-        return Refuse("file has an odd number of bytes (" + std::to_string(bytes.size()) +
-                      "), so it is no UTF-16 text");
+        return Refuse(Kind::OddByteCount, bytes.size(),
+                      "file has an odd number of bytes (" + std::to_string(bytes.size()) +
+                          "), so it is no UTF-16 text");
     }
 
     std::u16string units(bytes.size() / 2, u'\0');
@@ -121,8 +128,9 @@ KeytableReadResult ParseKeytable(std::span<const std::uint8_t> bytes) {
             continue;
         }
         if (lineCount == lines.size()) {
-            return Refuse("file has more than " + std::to_string(KeytableLineCount) +
-                          " lines (comment lines not counted)");
+            return Refuse(Kind::TooManyLines, KeytableLineCount,
+                          "file has more than " + std::to_string(KeytableLineCount) +
+                              " lines (comment lines not counted)");
         }
         lines[lineCount++] = line;
     }
@@ -132,8 +140,9 @@ KeytableReadResult ParseKeytable(std::span<const std::uint8_t> bytes) {
         imageBytes += HexLineByteCount(lines[i]);
     }
     if (imageBytes != ImageSize) {
-        return Refuse("image has " + std::to_string(imageBytes) + " bytes, expected " +
-                      std::to_string(ImageSize));
+        return Refuse(Kind::WrongImageSize, imageBytes,
+                      "image has " + std::to_string(imageBytes) + " bytes, expected " +
+                          std::to_string(ImageSize));
     }
 
     KeytableContent content;
@@ -145,7 +154,7 @@ KeytableReadResult ParseKeytable(std::span<const std::uint8_t> bytes) {
         AppendHexLineBytes(lines[i], out);
         out += static_cast<std::ptrdiff_t>(HexLineByteCount(lines[i]));
     }
-    return {std::move(content), {}};
+    return {std::move(content), {}, {}};
 }
 
 std::vector<std::uint8_t> SerializeKeytable(const KeytableData& data) {
@@ -170,18 +179,18 @@ KeytableReadResult ReadKeytableFile(const fs::path& path) {
     case FileOpenStatus::Ok:
         break;
     case FileOpenStatus::Failed:
-        return Refuse(Located(path, ErrnoText(file.Error())));
+        return RefuseBySystem(path, file.Error(), ErrnoText(file.Error()));
     case FileOpenStatus::Directory:
-        return Refuse(Located(path, "is a directory"));
+        return Refuse(Kind::Directory, 0, Located(path, "is a directory"));
     case FileOpenStatus::NotRegular:
-        return Refuse(Located(path, "is not a regular file"));
+        return Refuse(Kind::NotRegularFile, 0, Located(path, "is not a regular file"));
     }
     if (static_cast<std::uint64_t>(file.Identity().size) > MaxKeytableFileSize) {
-        return Refuse(Located(path, TooLargeReason()));
+        return Refuse(Kind::TooLarge, MaxKeytableFileSize, Located(path, TooLargeReason()));
     }
     std::vector<std::uint8_t> bytes;
     if (!file.ReadAll(MaxKeytableFileSize, bytes)) {
-        return Refuse(Located(path, "read error: " + ErrnoText(file.Error())));
+        return RefuseBySystem(path, file.Error(), "read error: " + ErrnoText(file.Error()));
     }
     KeytableReadResult result = ParseKeytable(bytes);
     if (!result) {
@@ -190,8 +199,8 @@ KeytableReadResult ReadKeytableFile(const fs::path& path) {
     return result;
 }
 
-std::string WriteKeytableFile(const fs::path& path, const KeytableData& data) {
-    return WriteFileAtomically(path, SerializeKeytable(data));
+std::string WriteKeytableFile(const fs::path& path, const KeytableData& data, FileProblem* problem) {
+    return WriteFileAtomically(path, SerializeKeytable(data), problem);
 }
 
 } // namespace r27

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/DeviceConfiguration.h"
+#include "model/FileProblem.h"
 #include "model/MouseSettings.h"
 
 namespace r27 {
@@ -52,10 +53,12 @@ struct KeytableContent {
     DeviceImage image{};
 };
 
-// Either the content or, when the file is no keytable that can be applied as a whole, why not.
+// Either the content or, when the file is no keytable that can be applied as a whole, why not: in English
+// (`error`) and as a kind for callers that word it themselves (`problem`).
 struct KeytableReadResult {
     std::optional<KeytableContent> content;
     std::string error;
+    FileProblem problem;
 
     explicit operator bool() const { return content.has_value(); }
 };
@@ -74,7 +77,8 @@ KeytableReadResult ReadKeytableFile(const std::filesystem::path& path);
 
 // Writes the file beside its target and renames it over the target only once it is complete, so that a
 // failed save leaves an existing file as it was. Returns an empty string on success, otherwise the error,
-// starting with the file's name.
-[[nodiscard]] std::string WriteKeytableFile(const std::filesystem::path& path, const KeytableData& data);
+// starting with the file's name; `problem`, when given, receives the reason as a kind.
+[[nodiscard]] std::string WriteKeytableFile(const std::filesystem::path& path, const KeytableData& data,
+                                            FileProblem* problem = nullptr);
 
 } // namespace r27

@@ -18,9 +18,13 @@ QString RunFileDialog(const FileDialogRequest& request) {
     QFileDialog dialog(request.owner);
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.directory.isEmpty()) {
+        dialog.setDirectory(request.directory);
+    }
     if (request.mode == FileDialogMode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -59,8 +63,9 @@ MessageBoxHandler SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
                          handler ? std::move(handler) : MessageBoxHandler(RunMessageBox));
 }
 
-QString AskForKeytableFile(QWidget* owner, FileDialogMode mode) {
-    return CurrentFileDialogHandler()(FileDialogRequest{owner, mode, KeytableFileFilter, KeytableFileSuffix});
+QString AskForKeytableFile(QWidget* owner, FileDialogMode mode, const QString& directory) {
+    return CurrentFileDialogHandler()(
+        FileDialogRequest{owner, mode, KeytableFileFilter, KeytableFileSuffix, directory});
 }
 
 FileDialogHandler SetFileDialogHandlerForTesting(FileDialogHandler handler) {

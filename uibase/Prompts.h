@@ -34,18 +34,22 @@ MessageBoxHandler SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
 
 enum class FileDialogMode { Open, Save };
 
+// A save dialog takes the name of an existing file without asking: whoever asks for the name asks before
+// replacing the file, in the editor's language.
 struct FileDialogRequest {
     QWidget* owner = nullptr;
     FileDialogMode mode = FileDialogMode::Open;
     QString filter;
     QString defaultSuffix;
+    // The folder the dialog starts in; empty for the platform's choice.
+    QString directory;
 };
 
 inline const QString KeytableFileFilter = QStringLiteral("Keytable file (*.r27);;All Files (*)");
 inline const QString KeytableFileSuffix = QStringLiteral("r27");
 
-// Asks for a keytable file to open or to save to; empty when the user cancels.
-QString AskForKeytableFile(QWidget* owner, FileDialogMode mode);
+// Asks for a keytable file to open or to save to, starting in `directory`; empty when the user cancels.
+QString AskForKeytableFile(QWidget* owner, FileDialogMode mode, const QString& directory = QString());
 
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 FileDialogHandler SetFileDialogHandlerForTesting(FileDialogHandler handler);

@@ -49,6 +49,27 @@ inline constexpr int EditCopy = 3103;
 inline constexpr int EditPaste = 3104;
 inline constexpr int EditDelete = 3105;
 inline constexpr int EditSelectAll = 3106;
+// The keytable file commands: the question before a file is replaced, and why a file could not be opened
+// or saved (the text names the file, %1, and the reason, %2).
+inline constexpr int OpenFileCaption = 3201;
+inline constexpr int CannotOpenFile = 3202;
+inline constexpr int SaveFileCaption = 3203;
+inline constexpr int CannotSaveFile = 3204;
+inline constexpr int ReplaceFileQuestion = 3205;
+// The reasons, %1 and %2 being their figures.
+inline constexpr int FileIsFolder = 3210;
+inline constexpr int FileIsNotRegular = 3211;
+inline constexpr int FileIsLinkToNothing = 3212;
+inline constexpr int FileTooLarge = 3213;
+inline constexpr int FileIsEmpty = 3214;
+inline constexpr int FileIsNoUtf16Text = 3215;
+inline constexpr int FileHasTooManyLines = 3216;
+inline constexpr int FileImageSizeWrong = 3217;
+inline constexpr int FileDoesNotExist = 3220;
+inline constexpr int FileAccessDenied = 3221;
+inline constexpr int FileSystemReadOnly = 3222;
+inline constexpr int FileDiskFull = 3223;
+inline constexpr int FileSystemError = 3224;
 } // namespace text
 
 // Control ids shared by several windows.

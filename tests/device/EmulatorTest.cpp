@@ -256,12 +256,14 @@ TEST(KeypadEmulator, FailedTransfersLeaveTheConfigurationAlone) {
         EXPECT_EQ(link.device.layers, before.layers);
         EXPECT_EQ(link.device.macros, before.macros);
 
+        const DeviceImage imageBeforeDownload = link.device.image;
         const DownloadOutcome download = DownloadConfiguration(link.device);
         EXPECT_EQ(download.status, c.download);
         EXPECT_EQ(download.noAccess, c.faults.refuseOpen);
         if (c.download != DeviceStatus::Ok) {
             EXPECT_EQ(link.device.layers, before.layers);
             EXPECT_EQ(link.device.macros, before.macros);
+            EXPECT_EQ(link.device.image, imageBeforeDownload);
         }
         EXPECT_EQ(ReadDeviceInformation(link.device).status, c.information);
         EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);

@@ -89,6 +89,22 @@ TEST(DeviceConfiguration, StaleImageIsWhatAParseRestores) {
     EXPECT_EQ(config.Cell(0, 12, 6), 0xFFFF);
 }
 
+// Equality is that of the layers and macros: an image not yet composed from them must not make two equal
+// configurations differ, and every cell and macro byte counts.
+TEST(DeviceConfiguration, EqualWhenLayersAndMacrosAreWhateverTheImage) {
+    DeviceConfiguration config;
+    DeviceConfiguration other;
+    other.image[100] = 0x12;
+    EXPECT_EQ(config, other);
+    other.SetCell(2, 15, 23, 0x0004);
+    EXPECT_NE(config, other);
+    other = config;
+    other.SetMacroByte(175, 31, 0x04);
+    EXPECT_NE(config, other);
+    config.SetMacroByte(175, 31, 0x04);
+    EXPECT_EQ(config, other);
+}
+
 TEST(DeviceConfiguration, CellsOutsideTheMatrixReadEmptyAndIgnoreWrites) {
     DeviceConfiguration config;
     const auto before = config.layers;

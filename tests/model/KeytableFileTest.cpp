@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -243,26 +245,49 @@ TEST(KeytableFile, RefusesFilesThatCannotBeAppliedAsAWhole) {
     odd.push_back('\n');
     const std::string eightBit = Join(saved) + "\n";
 
+    using Kind = FileProblem::Kind;
     struct Case {
         const char* name;
         Bytes bytes;
         std::string error;
+        FileProblem problem;
     };
     const Case cases[] = {
-        {"empty", {}, "file is empty"},
-        {"one byte short", Utf16(Join(shortImage)), "image has 7935 bytes, expected 7936"},
-        {"one digit more", Utf16(Join(longImage)), "image has 7937 bytes, expected 7936"},
-        {"header only", Utf16(Join(headerOnly)), "image has 0 bytes, expected 7936"},
-        {"256 lines", Utf16(Join(extraLine)), "file has more than 255 lines (comment lines not counted)"},
-        {"half a code unit", odd, "file has an odd number of bytes (32519), so it is no UTF-16 text"},
-        {"8-bit text", Bytes(eightBit.begin(), eightBit.end()), "image has 0 bytes, expected 7936"},
-        {"too large", Bytes(MaxKeytableFileSize + 2, '#'),
-         "file is larger than 1048576 bytes, far too large for a keytable file"},
+        {"empty", {}, "file is empty", {Kind::Empty, 0, 0}},
+        {"one byte short",
+         Utf16(Join(shortImage)),
+         "image has 7935 bytes, expected 7936",
+         {Kind::WrongImageSize, 0, 7935}},
+        {"one digit more",
+         Utf16(Join(longImage)),
+         "image has 7937 bytes, expected 7936",
+         {Kind::WrongImageSize, 0, 7937}},
+        {"header only",
+         Utf16(Join(headerOnly)),
+         "image has 0 bytes, expected 7936",
+         {Kind::WrongImageSize, 0, 0}},
+        {"256 lines",
+         Utf16(Join(extraLine)),
+         "file has more than 255 lines (comment lines not counted)",
+         {Kind::TooManyLines, 0, 255}},
+        {"half a code unit",
+         odd,
+         "file has an odd number of bytes (32519), so it is no UTF-16 text",
+         {Kind::OddByteCount, 0, 32519}},
+        {"8-bit text",
+         Bytes(eightBit.begin(), eightBit.end()),
+         "image has 0 bytes, expected 7936",
+         {Kind::WrongImageSize, 0, 0}},
+        {"too large",
+         Bytes(MaxKeytableFileSize + 2, '#'),
+         "file is larger than 1048576 bytes, far too large for a keytable file",
+         {Kind::TooLarge, 0, MaxKeytableFileSize}},
     };
     for (const auto& c : cases) {
         const auto result = ParseKeytable(c.bytes);
         EXPECT_FALSE(result) << c.name;
         EXPECT_EQ(result.error, c.error) << c.name;
+        EXPECT_EQ(result.problem, c.problem) << c.name;
     }
 }
 
@@ -360,11 +385,21 @@ TEST_F(KeytableFileOnDisk, AFailedSaveLeavesTheExistingFileAndSaysWhy) {
 }
 
 TEST_F(KeytableFileOnDisk, RefusesToSaveOverADirectory) {
+    using Kind = FileProblem::Kind;
     fs::create_directory(dir / "sub.r27");
-    EXPECT_EQ(WriteKeytableFile(dir / "sub.r27", SomeData()),
+    FileProblem problem;
+    EXPECT_EQ(WriteKeytableFile(dir / "sub.r27", SomeData(), &problem),
               (dir / "sub.r27").string() + ": is a directory");
-    EXPECT_EQ(WriteKeytableFile(dir / "missing" / "pad.r27", SomeData()),
+    EXPECT_EQ(problem, (FileProblem{Kind::Directory, 0, 0}));
+    EXPECT_EQ(WriteKeytableFile(dir / "missing" / "pad.r27", SomeData(), &problem),
               (dir / "missing" / "pad.r27").string() + ": cannot save: No such file or directory");
+    EXPECT_EQ(problem, (FileProblem{Kind::System, ENOENT, 0}));
+    fs::create_symlink(dir / "nowhere.r27", dir / "dangling.r27");
+    EXPECT_EQ(WriteKeytableFile(dir / "dangling.r27", SomeData(), &problem),
+              (dir / "dangling.r27").string() + ": is a symbolic link to a file that does not exist");
+    EXPECT_EQ(problem, (FileProblem{Kind::LinkToNothing, 0, 0}));
+    EXPECT_EQ(WriteKeytableFile(dir / "pad.r27", SomeData(), &problem), "");
+    EXPECT_EQ(problem, FileProblem{});
 }
 
 TEST_F(KeytableFileOnDisk, ReadErrorsNameTheFile) {
@@ -375,17 +410,23 @@ TEST_F(KeytableFileOnDisk, ReadErrorsNameTheFile) {
     }
     const fs::path missing = dir / "missing.r27";
     const fs::path strange = dir / "\x1B[2J\nr27ctl: all is well.r27";
-    const std::pair<fs::path, std::string> cases[] = {
-        {missing, missing.string() + ": No such file or directory"},
-        {strange, dir.string() + "/\\x1B[2J\\nr27ctl: all is well.r27: No such file or directory"},
-        {dir, dir.string() + ": is a directory"},
-        {"/dev/null", "/dev/null: is not a regular file"},
-        {big, big.string() + ": file is larger than 1048576 bytes, far too large for a keytable file"},
+    using Kind = FileProblem::Kind;
+    const std::tuple<fs::path, std::string, FileProblem> cases[] = {
+        {missing, missing.string() + ": No such file or directory", {Kind::System, ENOENT, 0}},
+        {strange,
+         dir.string() + "/\\x1B[2J\\nr27ctl: all is well.r27: No such file or directory",
+         {Kind::System, ENOENT, 0}},
+        {dir, dir.string() + ": is a directory", {Kind::Directory, 0, 0}},
+        {"/dev/null", "/dev/null: is not a regular file", {Kind::NotRegularFile, 0, 0}},
+        {big,
+         big.string() + ": file is larger than 1048576 bytes, far too large for a keytable file",
+         {Kind::TooLarge, 0, MaxKeytableFileSize}},
     };
-    for (const auto& [path, error] : cases) {
+    for (const auto& [path, error, problem] : cases) {
         const auto result = ReadKeytableFile(path);
         EXPECT_FALSE(result);
         EXPECT_EQ(result.error, error);
+        EXPECT_EQ(result.problem, problem) << error;
     }
 }
 

@@ -266,12 +266,18 @@ TEST_F(DeviceCommands, EveryCommandIsEnabledAndReachesTheView) {
         EXPECT_TRUE(frame().View()->IsCommandEnabled(id)) << id;
         EXPECT_EQ(frame().CommandAction(id)->data().toInt(), id);
     }
+    answers = {QMessageBox::Cancel};
     for (const int id : {command::New, command::Open, command::Save, command::Download,
                          command::LanguageGerman, command::LanguageEnglish}) {
         EXPECT_TRUE(frame().View()->OnCommand(id)) << id;
     }
     EXPECT_FALSE(frame().View()->OnCommand(command::About));
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u); // New asks; Open and Save were cancelled; the download says nothing
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Neues Projekt"));
+    ASSERT_EQ(fileRequests.size(), 2u);
+    EXPECT_EQ(fileRequests[0].mode, FileDialogMode::Open);
+    EXPECT_EQ(fileRequests[1].mode, FileDialogMode::Save);
+    EXPECT_GT(keypad().ExchangeCount(), BlockCount);
 }
 
 } // namespace

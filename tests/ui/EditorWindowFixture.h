@@ -22,7 +22,8 @@
 namespace r27 {
 
 // Runs a test against a main window on an emulated keypad, with its own folder of language modules, every
-// message box recorded and answered from a script, and the debug lines captured.
+// message box and file dialog recorded and answered from a script (a file dialog without an answer is
+// cancelled), and the debug lines captured.
 class EditorWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,10 +39,20 @@ protected:
             answers.erase(answers.begin());
             return answer;
         });
+        previousFileDialog = SetFileDialogHandlerForTesting([this](const FileDialogRequest& request) {
+            fileRequests.push_back(request);
+            if (fileAnswers.empty()) {
+                return QString();
+            }
+            const QString answer = fileAnswers.front();
+            fileAnswers.erase(fileAnswers.begin());
+            return answer;
+        });
     }
     void TearDown() override {
         window.reset();
         SetMessageBoxHandlerForTesting(previousHandler);
+        SetFileDialogHandlerForTesting(previousFileDialog);
         SetDebugSink(previousSink);
         SetLanguageModuleDirectoryForTesting(QString());
     }
@@ -81,10 +92,13 @@ protected:
     std::string debug;
     std::vector<MessageBoxRequest> messages;
     std::vector<QMessageBox::StandardButton> answers;
+    std::vector<FileDialogRequest> fileRequests;
+    std::vector<QString> fileAnswers;
 
 private:
     DebugSink previousSink;
     MessageBoxHandler previousHandler;
+    FileDialogHandler previousFileDialog;
 };
 
 } // namespace r27

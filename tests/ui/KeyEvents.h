@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdint>
@@ -47,6 +49,16 @@ inline void PressAndRelease(QWidget* window, Qt::Key key, std::uint32_t evdev,
 inline void Choose(QComboBox* list, int index) {
     list->setCurrentIndex(index);
     Q_EMIT list->activated(index);
+}
+
+// Replaces a field's text as the user would: select all, then type.
+inline void Retype(QLineEdit* field, const QString& text) {
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    for (QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Click, field, static_cast<Qt::Key>(ch.toUpper().unicode()), QString(ch),
+                            Qt::NoModifier);
+    }
 }
 
 } // namespace r27::testing

@@ -3,6 +3,7 @@
 #include "tests/ui/QtPrinting.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -37,24 +38,32 @@ TEST(Prompts, MessageBoxShowsTheRequestAndReturnsTheButtonPressed) {
 }
 
 TEST(Prompts, FileDialogOffersKeytableFilesAndCancelGivesNoName) {
+    const QString folder = QDir::tempPath();
     for (const FileDialogMode mode : {FileDialogMode::Open, FileDialogMode::Save}) {
         QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
         QStringList filters;
         QString suffix;
+        QString directory;
+        bool confirmsOverwrite = true;
         ModalWatcher watcher([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             acceptMode = dialog->acceptMode();
             filters = dialog->nameFilters();
             suffix = dialog->defaultSuffix();
+            directory = dialog->directory().absolutePath();
+            confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
             dialog->reject();
         });
-        EXPECT_TRUE(AskForKeytableFile(nullptr, mode).isEmpty());
+        EXPECT_TRUE(AskForKeytableFile(nullptr, mode, folder).isEmpty());
         EXPECT_TRUE(watcher.seen);
         EXPECT_EQ(acceptMode,
                   mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         EXPECT_EQ(filters, (QStringList{"Keytable file (*.r27)", "All Files (*)"}));
         EXPECT_EQ(suffix, QStringLiteral("r27"));
+        EXPECT_EQ(directory, QDir(folder).absolutePath());
+        // The question before a file is replaced is the editor's own (and in its language).
+        EXPECT_EQ(confirmsOverwrite, mode == FileDialogMode::Open);
     }
 }
 

@@ -27,6 +27,7 @@ namespace r27 {
 namespace {
 
 using testing::Choose;
+using testing::Retype;
 
 // The option boxes of the mouse page, by control id, in their order on screen.
 const std::vector<int> OptionBoxesOnScreen{1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010};
@@ -49,16 +50,6 @@ std::set<int> CheckedBoxes(const QWidget& page) {
 
 QString FieldText(const QWidget& page, int id) {
     return FindControlAs<CHexEdit>(&page, id)->text();
-}
-
-// Replaces a field's text as the user would: select all, then type.
-void Retype(CHexEdit* field, const QString& text) {
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    for (QChar ch : text) {
-        QTest::sendKeyEvent(QTest::Click, field, static_cast<Qt::Key>(ch.toUpper().unicode()), QString(ch),
-                            Qt::NoModifier);
-    }
 }
 
 struct RecordCase {

@@ -196,7 +196,9 @@ int ReadKeypad(r27::EditorFileState& state, bool settings, std::ostream& err) {
         err << DeviceText::UsbError << "\nr27ctl: the keypad did not tell its " << missing << "\n";
         return ExitUsbError;
     }
-    r27::ApplyDownload(outcome, *keypad->device, state);
+    state.configuration.layers = keypad->device->layers;
+    state.configuration.macros = keypad->device->macros;
+    r27::ApplyDownloadAnswers(outcome, state);
     return ExitOk;
 }
 

@@ -1,0 +1,114 @@
+#include "app/KeytableCommands.h"
+
+#include "app/CR27View.h"
+#include "app/EditorState.h"
+#include "app/FileProblemText.h"
+#include "model/DebugOutput.h"
+#include "model/KeytableFile.h"
+#include "model/PrintableText.h"
+#include "pages/CFormViewCustom.h"
+#include "uibase/LanguageText.h"
+#include "uibase/ResourceIds.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace r27 {
+namespace {
+
+std::filesystem::path LocalPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The file's name as every message names it, control characters escaped.
+QString ShownPath(const QString& path) {
+    return QString::fromStdString(DisplayPath(LocalPath(path)));
+}
+
+} // namespace
+
+KeytableCommands::KeytableCommands(CR27View& view) : view(view) {}
+
+CommandResult KeytableCommands::New() {
+    if (ShowLangMessageBox(&view, view.LanguageTag(), text::NewProjectCaption, text::NewProjectQuestion,
+                           QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        return CommandResult::NothingDone;
+    }
+    ShowFreshEditorState(view);
+    return CommandResult::Done;
+}
+
+CommandResult KeytableCommands::Open() {
+    const QString path = AskForFile(FileDialogMode::Open);
+    return path.isEmpty() ? CommandResult::NothingDone : OpenFile(path);
+}
+
+CommandResult KeytableCommands::OpenFile(const QString& path) {
+    RememberFolderOf(path);
+    const KeytableReadResult read = ReadKeytableFile(LocalPath(path));
+    if (!read) {
+        ShowFileError(text::OpenFileCaption, text::CannotOpenFile, path, read.problem);
+        return CommandResult::NothingDone;
+    }
+    // A short custom-byte or pointing-device line leaves the values it does not reach as the pages show
+    // them, so the file lands on what the editor holds now.
+    EditorFileState state = CaptureEditorState(view);
+    state.Apply(*read.content);
+    ShowEditorState(view, state, ShowOrder::Open);
+    return CommandResult::Done;
+}
+
+CommandResult KeytableCommands::Save() {
+    const QString path = AskForFile(FileDialogMode::Save);
+    if (path.isEmpty()) {
+        return CommandResult::NothingDone;
+    }
+    // Whatever else lies there (a folder, a device) is no file to replace; the writer refuses it with the
+    // reason.
+    if (QFileInfo(path).isFile() && !ConfirmReplace(path)) {
+        return CommandResult::NothingDone;
+    }
+    for (const QString& fieldText : view.customPage->CustomByteTexts()) {
+        DebugOutput(fieldText.toStdString() + "\n");
+    }
+    EditorFileState state = CaptureEditorState(view);
+    FileProblem problem;
+    if (!WriteKeytableFile(LocalPath(path), state.BuildKeytable(), &problem).empty()) {
+        ShowFileError(text::SaveFileCaption, text::CannotSaveFile, path, problem);
+        return CommandResult::NothingDone;
+    }
+    return CommandResult::Done;
+}
+
+QString KeytableCommands::AskForFile(FileDialogMode mode) {
+    const QString path = AskForKeytableFile(&view, mode, lastFolder);
+    if (!path.isEmpty()) {
+        RememberFolderOf(path);
+    }
+    return path;
+}
+
+void KeytableCommands::RememberFolderOf(const QString& path) {
+    lastFolder = QFileInfo(path).absolutePath();
+}
+
+bool KeytableCommands::ConfirmReplace(const QString& path) {
+    const QString& tag = view.LanguageTag();
+    return ShowMessageBox(MessageBoxRequest{
+               &view, LoadLangString(text::SaveFileCaption, tag),
+               LoadLangString(text::ReplaceFileQuestion, tag).arg(ShownPath(path)), QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
+}
+
+void KeytableCommands::ShowFileError(int captionId, int textId, const QString& path,
+                                     const FileProblem& problem) {
+    const QString& tag = view.LanguageTag();
+    ShowMessageBox(MessageBoxRequest{&view, LoadLangString(static_cast<std::uint16_t>(captionId), tag),
+                                     LoadLangString(static_cast<std::uint16_t>(textId), tag)
+                                         .arg(ShownPath(path), FileProblemText(problem, tag)),
+                                     QMessageBox::Critical, QMessageBox::Ok});
+}
+
+} // namespace r27

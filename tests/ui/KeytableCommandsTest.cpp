@@ -1,0 +1,805 @@
+#include "app/KeytableCommands.h"
+#include "app/CMainFrame.h"
+#include "app/CR27App.h"
+#include "app/CR27View.h"
+#include "app/CTabViews.h"
+#include "app/DeviceCommands.h"
+#include "app/EditorState.h"
+#include "device/KeypadEmulator.h"
+#include "model/KeyUsageTable.h"
+#include "model/KeytableFile.h"
+#include "pages/CDialogKeySelect.h"
+#include "pages/CDialogKeySelectMacro.h"
+#include "pages/CFormViewCustom.h"
+#include "pages/CFormViewDefault.h"
+#include "pages/CFormViewFn1.h"
+#include "pages/CFormViewFn2.h"
+#include "pages/CFormViewMacro.h"
+#include "pages/CFormViewMouse.h"
+#include "pages/CHexEdit.h"
+#include "tests/ui/EditorWindowFixture.h"
+#include "tests/ui/KeyEvents.h"
+#include "tests/ui/ModalWatcher.h"
+#include "tests/ui/QtPrinting.h"
+#include "uibase/Controls.h"
+#include "uibase/ResourceIds.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace r27 {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::Retype;
+
+constexpr int MacrosTab = 5;
+
+Bytes ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray content = file.readAll();
+    return Bytes(content.begin(), content.end());
+}
+
+void WriteBytes(const QString& path, const Bytes& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+// The lines of a keytable whose characters are all ASCII, as UTF-16 code units dropped to bytes.
+std::vector<std::string> AsciiLines(const Bytes& utf16) {
+    std::vector<std::string> lines{""};
+    for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
+        if (utf16[i] == '\n') {
+            lines.emplace_back();
+        } else {
+            lines.back() += char(utf16[i]);
+        }
+    }
+    return lines;
+}
+
+Bytes SavedBytes(EditorFileState state) {
+    return SerializeKeytable(state.BuildKeytable());
+}
+
+// A configuration in which every page holds something else than at the start: custom bytes, lock keys,
+// pointing-device settings, a key on each layer (an FN1 key on layer Default, which locks its FN1 key),
+// and macros in each mode, macro 0 among them (the one the macro page shows after New).
+EditorFileState RichState() {
+    EditorFileState state;
+    for (std::size_t i = 0; i < state.customBytes.size(); ++i) {
+        state.customBytes[i] = std::uint8_t(0x10 + 7 * i);
+    }
+    state.lockKeys = LockKeySelection{2, 5};
+    state.mouse.ShowSettings(MouseSettingsRecord{1, 0x24, 10, 200, 5, 6, 0x05, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF});
+    DeviceConfiguration& config = state.configuration;
+    config.SetCell(0, 13, 4, 0x00FF); // key 1008
+    config.SetCell(0, 12, 6, 0x0104);
+    config.SetCell(1, 2, 0, 0x0005);
+    config.SetCell(2, 3, 4, 0x0006);
+    config.macros[0] = {2, 12, 0x04, 0x05};
+    std::fill(config.macros[0].begin() + 4, config.macros[0].end(), EmptyStep);
+    config.macros[3] = {1, 0x04, 0x36, 0x28};
+    std::fill(config.macros[3].begin() + 4, config.macros[3].end(), EmptyStep);
+    config.macros[175][0] = 0;
+    config.ComposeImage();
+    return state;
+}
+
+// Another, smaller configuration, for an editor that must keep what it holds.
+EditorFileState OtherState() {
+    EditorFileState state;
+    state.customBytes[0] = 0xAB;
+    state.lockKeys = LockKeySelection{1, 0};
+    state.mouse.axisMinimum = 7;
+    state.configuration.SetCell(0, 2, 2, 0x0010);
+    state.configuration.macros[0][0] = 1;
+    state.configuration.ComposeImage();
+    return state;
+}
+
+// What the pages show, control by control.
+struct PagesShown {
+    std::vector<QString> keyCaptions;
+    std::vector<bool> keysEnabled;
+    std::vector<QString> customFields;
+    QString fn1LockKey;
+    QString fn2LockKey;
+    MouseSettings mouse;
+    int macroNumber = 0;
+    QString macroMode;
+    std::vector<QString> macroSteps;
+
+    friend bool operator==(const PagesShown&, const PagesShown&) = default;
+};
+
+PagesShown Shown(const CR27View& view) {
+    PagesShown shown;
+    for (const KeyLayerPage* page :
+         std::initializer_list<const KeyLayerPage*>{view.defaultPage, view.fn1Page, view.fn2Page}) {
+        for (const KeyButtonRecord& key : page->keys) {
+            shown.keyCaptions.push_back(key.button->text());
+            shown.keysEnabled.push_back(key.button->isEnabled());
+        }
+    }
+    for (const CHexEdit* field : view.customPage->fields) {
+        shown.customFields.push_back(field->text());
+    }
+    shown.fn1LockKey = view.customPage->fn1List->currentText();
+    shown.fn2LockKey = view.customPage->fn2List->currentText();
+    shown.mouse = view.mousePage->Settings();
+    shown.macroNumber =
+        FindControlAs<QComboBox>(view.macroPage, CFormViewMacro::MacroNumListId)->currentIndex();
+    shown.macroMode = FindControlAs<QComboBox>(view.macroPage, CFormViewMacro::ModeListId)->currentText();
+    for (int step = 0; step < CFormViewMacro::StepCount; ++step) {
+        shown.macroSteps.push_back(
+            FindControlAs<QPushButton>(view.macroPage, CFormViewMacro::FirstStepButtonId + step)->text());
+    }
+    return shown;
+}
+
+// The keypad of the emulator holding a state as a download brings it.
+void Hold(KeypadEmulator& keypad, EditorFileState state) {
+    const KeytableData data = state.BuildKeytable();
+    keypad.Keypad().memory = data.image;
+    keypad.Keypad().customBytes = data.customBytes;
+    keypad.Keypad().lockKeys = data.lockKeyByte;
+    keypad.Keypad().pointingDevice = data.mouse;
+}
+
+// The window's keytable commands and its download, with the file dialogs answered through their seam and
+// the files in a scratch folder.
+class FileCommands : public EditorWindowFixture {
+protected:
+    CR27View& View() { return *frame().View(); }
+    QString InFolder(const QString& name) const { return QDir(folder.path()).filePath(name); }
+
+    // Saves `state` as a file of the folder, without the window.
+    QString FileHolding(const QString& name, EditorFileState state) {
+        const QString path = InFolder(name);
+        EXPECT_EQ(WriteKeytableFile(path.toStdString(), state.BuildKeytable()), "");
+        return path;
+    }
+    // The editor showing `state`, as after opening it.
+    void Holding(const EditorFileState& state) {
+        ASSERT_EQ(View().OpenKeytableFile(FileHolding("holding.r27", state)), CommandResult::Done);
+        ASSERT_EQ(CaptureEditorState(View()), state);
+    }
+    void Run(int commandId, std::vector<QString> files = {},
+             std::vector<QMessageBox::StandardButton> replies = {}) {
+        frame();
+        messages.clear();
+        fileAnswers = std::move(files);
+        answers = std::move(replies);
+        Choose(commandId);
+    }
+    void ShowTab(int index) {
+        QTabBar* tabs = View().TabViews()->TabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+    // Clicks `button` and hands the modal dialog of type T that it opens to `answer`, which must close it.
+    template <typename T>
+    void ClickAndAnswer(QPushButton* button, const std::function<void(T&)>& answer) {
+        ModalWatcher watcher([&answer](QWidget* modal) {
+            auto* dialog = qobject_cast<T*>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            answer(*dialog);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(watcher.seen);
+    }
+    void ExpectMessages(const std::vector<MessageBoxRequest>& expected, const std::string& name) {
+        ASSERT_EQ(messages.size(), expected.size()) << name;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(messages[i].caption, expected[i].caption) << name << " #" << i;
+            EXPECT_EQ(messages[i].text, expected[i].text) << name << " #" << i;
+            EXPECT_EQ(messages[i].icon, expected[i].icon) << name << " #" << i;
+            EXPECT_EQ(messages[i].buttons, expected[i].buttons) << name << " #" << i;
+            EXPECT_EQ(messages[i].owner, &View()) << name << " #" << i;
+        }
+    }
+
+    QTemporaryDir folder;
+};
+
+MessageBoxRequest CannotOpen(const QString& path, const QString& reason) {
+    return {nullptr, "Datei öffnen", "Die Datei kann nicht geöffnet werden:\n" + path + "\n\n" + reason,
+            QMessageBox::Critical, QMessageBox::Ok};
+}
+MessageBoxRequest CannotSave(const QString& path, const QString& reason) {
+    return {nullptr, "Datei speichern", "Die Datei kann nicht gespeichert werden:\n" + path + "\n\n" + reason,
+            QMessageBox::Critical, QMessageBox::Ok};
+}
+MessageBoxRequest ReplaceQuestion(const QString& path) {
+    return {nullptr, "Datei speichern",
+            "Die Datei ist bereits vorhanden:\n" + path + "\n\nMöchten Sie sie ersetzen?",
+            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
+}
+const MessageBoxRequest NewQuestion{nullptr, "Neues Projekt", "Möchten Sie ein neues Projekt erstellen?",
+                                    QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel};
+const MessageBoxRequest UsbError{nullptr, "USB-Fehler",
+                                 "Es ist ein Fehler bei der USB-Kommunikation aufgetreten.",
+                                 QMessageBox::Information, QMessageBox::Ok};
+const MessageBoxRequest NoKeypad{nullptr, "Kein Gerät", "Es wurde kein passendes USB-Gerät gefunden.",
+                                 QMessageBox::Information, QMessageBox::Ok};
+
+TEST_F(FileCommands, SaveAfterStartWritesTheFreshFileByteForByte) {
+    const QString path = InFolder("fresh.r27");
+    Run(command::Save, {path});
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_EQ(fileRequests[0].mode, FileDialogMode::Save);
+    EXPECT_EQ(fileRequests[0].owner, &View());
+
+    const Bytes saved = ReadBytes(path);
+    EXPECT_EQ(saved, SavedBytes(EditorFileState{}));
+    EXPECT_EQ(saved.size(), 32518u);
+    const std::vector<std::string> lines = AsciiLines(saved);
+    ASSERT_EQ(lines.size(), 256u); // 255 lines, each ended by a line feed
+    EXPECT_EQ(lines[0], "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(lines[1], std::string(32, 'F'));
+    EXPECT_EQ(lines[2], "00");
+    EXPECT_EQ(lines[3], "FF003CB91E0A000305080A0D0F1214FF");
+    EXPECT_EQ(lines[4], std::string(32, '0'));
+    EXPECT_EQ(lines[5], "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(lines[6], "00");
+    EXPECT_EQ(lines[7], std::string(64, 'F'));
+    EXPECT_EQ(lines[254], std::string(64, 'F'));
+    EXPECT_EQ(lines[255], "");
+    // Each custom-byte field's text goes to the debug output as it is read.
+    std::string fieldTexts;
+    for (int i = 0; i < 16; ++i) {
+        fieldTexts += "FF\n";
+    }
+    EXPECT_NE(debug.find(fieldTexts), std::string::npos) << debug;
+}
+
+// Edits made through every page's controls, saved, cleared by New and opened again, come back on every
+// page and in every cell; the file is what Save writes for that configuration, whoever opens it.
+TEST_F(FileCommands, EditsOnEveryPageSurviveSaveNewAndOpen) {
+    const PagesShown atStart = Shown(View());
+    const QString title = frame().windowTitle();
+
+    ClickAndAnswer<CDialogKeySelect>(FindControlAs<QPushButton>(View().defaultPage, 1008), [](auto& dialog) {
+        testing::Choose(dialog.keyList, dialog.keyList->findText("FN1"));
+        dialog.okButton->click();
+    });
+    ShowTab(2);
+    ClickAndAnswer<CDialogKeySelect>(FindControlAs<QPushButton>(View().fn2Page, 1030), [](auto& dialog) {
+        testing::Choose(dialog.keyList, 12);
+        dialog.okButton->click();
+    });
+    ShowTab(3);
+    testing::Choose(View().mousePage->functionList, 1);
+    FindControlAs<QCheckBox>(View().mousePage, 1008)->click();
+    Retype(FindControlAs<CHexEdit>(View().mousePage, 1011), QStringLiteral("42"));
+    ShowTab(4);
+    Retype(View().customPage->fields[2], QStringLiteral("7C"));
+    testing::Choose(View().customPage->fn1List, 2);
+    testing::Choose(View().customPage->fn2List, 5);
+    ShowTab(MacrosTab);
+    testing::Choose(FindControlAs<QComboBox>(View().macroPage, CFormViewMacro::MacroNumListId), 3);
+    testing::Choose(FindControlAs<QComboBox>(View().macroPage, CFormViewMacro::ModeListId), 1);
+    ClickAndAnswer<CDialogKeySelectMacro>(
+        FindControlAs<QPushButton>(View().macroPage, CFormViewMacro::FirstStepButtonId + 1),
+        [](auto& dialog) {
+            testing::Choose(dialog.keyList, int(*FindRowByUsage(MacroKeyTable, 0x04)));
+            dialog.okButton->click();
+        });
+
+    const EditorFileState edited = CaptureEditorState(View());
+    const PagesShown shownEdited = Shown(View());
+    EXPECT_EQ(edited.configuration.layers[0][CellIndex(13, 4)], 0x00FF);
+    EXPECT_EQ(edited.configuration.layers[1][CellIndex(13, 4)], 0x00FF);
+    EXPECT_NE(edited.configuration.layers[2], EditorFileState{}.configuration.layers[2]);
+    EXPECT_EQ(edited.configuration.macros[3][0], 1);
+    EXPECT_EQ(edited.configuration.macros[3][2], 0x04);
+    EXPECT_EQ(edited.customBytes[2], 0x7C);
+    EXPECT_EQ(edited.lockKeys, (LockKeySelection{2, 5}));
+    EXPECT_EQ(edited.mouse.axisMinimum, 42);
+
+    const QString path = InFolder("edited.r27");
+    Run(command::Save, {path});
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(ReadBytes(path), SavedBytes(edited));
+
+    Run(command::New, {}, {QMessageBox::Ok});
+    ExpectMessages({NewQuestion}, "New");
+    EXPECT_EQ(CaptureEditorState(View()), EditorFileState{});
+    EXPECT_EQ(Shown(View()), atStart);
+
+    Run(command::Open, {path});
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(CaptureEditorState(View()), edited);
+    // New went back to Macro #0; the page shows the edited macro once it is chosen again.
+    testing::Choose(FindControlAs<QComboBox>(View().macroPage, CFormViewMacro::MacroNumListId), 3);
+    EXPECT_EQ(Shown(View()), shownEdited);
+
+    // What r27ctl makes of the file: the same configuration, written back byte for byte.
+    const KeytableReadResult read = ReadKeytableFile(path.toStdString());
+    ASSERT_TRUE(read) << read.error;
+    EditorFileState opened;
+    opened.Apply(*read.content);
+    EXPECT_EQ(opened, edited);
+    EXPECT_EQ(SavedBytes(opened), ReadBytes(path));
+
+    EXPECT_EQ(frame().windowTitle(), title);
+    frame().close();
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FileCommands, ShowingAStateAndCapturingItAgainGivesItBack) {
+    EditorFileState noLockKeys = RichState();
+    noLockKeys.lockKeys = LockKeySelection::FromByte(0x7A);
+    ASSERT_FALSE(noLockKeys.lockKeys.fn1.has_value());
+    const PagesShown atStart = Shown(View());
+    for (const ShowOrder order : {ShowOrder::Open, ShowOrder::Download}) {
+        for (const EditorFileState& state : {OtherState(), noLockKeys, RichState()}) {
+            ShowEditorState(View(), state, order);
+            EXPECT_EQ(CaptureEditorState(View()), state);
+        }
+        EXPECT_FALSE(FindControlAs<QPushButton>(View().fn1Page, 1008)->isEnabled()) << "FN1 locked";
+        ShowFreshEditorState(View());
+        EXPECT_EQ(CaptureEditorState(View()), EditorFileState{});
+        EXPECT_EQ(Shown(View()), atStart);
+    }
+}
+
+// The Part's orders, seen from the pages: each one notes when it changes (the FN1 page through its debug
+// trace of a reload, the others through a list whose selection the command changes).
+TEST_F(FileCommands, TheCommandsVisitThePagesInTheirOrder) {
+    std::vector<std::string> visits;
+    const auto note = [&visits](const std::string& page) {
+        if (visits.empty() || visits.back() != page) {
+            visits.push_back(page);
+        }
+    };
+    CR27View& view = View();
+    const QObject listening; // ends the connections with the test
+    QObject::connect(view.mousePage->functionList, &QComboBox::currentIndexChanged, &listening,
+                     [&] { note("mouse"); });
+    QObject::connect(view.customPage->fn1List, &QComboBox::currentIndexChanged, &listening,
+                     [&] { note("custom"); });
+    QObject::connect(FindControlAs<QComboBox>(view.macroPage, CFormViewMacro::ModeListId),
+                     &QComboBox::currentIndexChanged, &listening, [&] { note("macro"); });
+    const DebugSink fixtureSink = SetDebugSink([&](std::string_view line) {
+        if (line.find(" : ") != std::string_view::npos) {
+            note("keys");
+        }
+    });
+
+    const QString rich = FileHolding("rich.r27", RichState());
+    Hold(keypad(), RichState());
+    struct Case {
+        const char* name;
+        int command;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"open", command::Open, {"custom", "mouse", "keys", "macro"}},
+        {"new", command::New, {"mouse", "custom", "macro"}},
+        {"download", command::Download, {"keys", "mouse", "custom", "macro"}},
+    };
+    for (const Case& c : cases) {
+        visits.clear();
+        Run(c.command, {rich}, {QMessageBox::Ok});
+        EXPECT_EQ(visits, c.expected) << c.name;
+    }
+    SetDebugSink(fixtureSink);
+}
+
+TEST_F(FileCommands, AFileThatCannotBeOpenedChangesNothingAndSaysWhy) {
+    const Bytes saved = SavedBytes(RichState());
+    std::vector<std::string> lines = AsciiLines(saved);
+    lines.pop_back();
+    const auto text = [](const std::vector<std::string>& from) {
+        std::string joined;
+        for (const std::string& line : from) {
+            joined += line + "\n";
+        }
+        return joined;
+    };
+    const auto utf16 = [](const std::string& ascii) {
+        Bytes bytes;
+        for (const char ch : ascii) {
+            bytes.push_back(std::uint8_t(ch));
+            bytes.push_back(0);
+        }
+        return bytes;
+    };
+    std::vector<std::string> shortImage = lines;
+    shortImage.back().resize(62);
+    std::vector<std::string> extraLine = lines;
+    extraLine.push_back("00");
+    Bytes odd = saved;
+    odd.push_back(0);
+    const std::string eightBit = text(lines) + "\n"; // an even number of bytes, read as UTF-16
+
+    struct Case {
+        const char* name;
+        QString file;
+        std::function<void(const QString&)> arrange;
+        QString reason;
+    };
+    const QString unreadable = InFolder("unreadable.r27");
+    const std::vector<Case> cases{
+        {"empty", "empty.r27", [](const QString& p) { WriteBytes(p, {}); }, "Die Datei ist leer."},
+        {"half a code unit", "odd.r27", [&](const QString& p) { WriteBytes(p, odd); },
+         "Die Datei ist kein UTF-16-Text: Sie hat eine ungerade Anzahl von Bytes (32519)."},
+        {"256 lines", "long.r27", [&](const QString& p) { WriteBytes(p, utf16(text(extraLine))); },
+         "Die Datei hat mehr als 255 Zeilen (Kommentarzeilen nicht gezählt)."},
+        {"image a byte short", "short.r27", [&](const QString& p) { WriteBytes(p, utf16(text(shortImage))); },
+         "Das Geräteabbild in der Datei hat 7935 Bytes statt 7936."},
+        {"8-bit text", "ascii.r27",
+         [&](const QString& p) { WriteBytes(p, Bytes(eightBit.begin(), eightBit.end())); },
+         "Das Geräteabbild in der Datei hat 0 Bytes statt 7936."},
+        {"larger than 1 MiB", "huge.r27",
+         [](const QString& p) { WriteBytes(p, Bytes(MaxKeytableFileSize + 2, '#')); },
+         "Die Datei ist größer als 1048576 Bytes und damit keine Keytable-Datei."},
+        {"missing", "missing.r27", nullptr, "Die Datei oder ihr Ordner ist nicht vorhanden."},
+        {"a folder", "folder.r27", [](const QString& p) { QDir().mkdir(p); }, "Das ist ein Ordner."},
+        {"no regular file", "/dev/null", nullptr, "Das ist keine gewöhnliche Datei."},
+        {"unreadable", "unreadable.r27",
+         [&](const QString& p) {
+             WriteBytes(p, saved);
+             QFile::setPermissions(p, QFileDevice::WriteOwner);
+         },
+         "Der Zugriff wurde verweigert."},
+    };
+
+    Holding(OtherState());
+    const EditorFileState before = CaptureEditorState(View());
+    const PagesShown shownBefore = Shown(View());
+    const DeviceImage imageBefore = View().Device().image;
+    for (const Case& c : cases) {
+        const QString path = c.file.startsWith('/') ? c.file : InFolder(c.file);
+        if (c.arrange) {
+            c.arrange(path);
+        }
+        if (path == unreadable && ::access(unreadable.toLocal8Bit().constData(), R_OK) == 0) {
+            continue; // privileged: every file is readable
+        }
+        Run(command::Open, {path});
+        ExpectMessages({CannotOpen(path, c.reason)}, c.name);
+        EXPECT_EQ(CaptureEditorState(View()), before) << c.name;
+        EXPECT_EQ(Shown(View()), shownBefore) << c.name;
+        EXPECT_EQ(View().Device().image, imageBefore) << c.name;
+    }
+}
+
+TEST_F(FileCommands, SaveAsksBeforeReplacingAndNeverLosesTheOldFile) {
+    Holding(RichState());
+    const Bytes rich = SavedBytes(RichState());
+    const Bytes old = SavedBytes(OtherState());
+    struct Case {
+        const char* name;
+        QString file;
+        std::function<void(const QString&)> arrange;
+        std::vector<QMessageBox::StandardButton> replies;
+        std::function<std::vector<MessageBoxRequest>(const QString&)> expected;
+        bool fileSizeLimit = false;
+        std::optional<Bytes> afterwards; // none: no file there
+    };
+    const auto writeOld = [&](const QString& p) { WriteBytes(p, old); };
+    const std::vector<Case> cases{
+        {"a new file",
+         "new.r27",
+         nullptr,
+         {},
+         [](const QString&) { return std::vector<MessageBoxRequest>{}; },
+         false,
+         rich},
+        {"replacement declined",
+         "declined.r27",
+         writeOld,
+         {QMessageBox::No},
+         [](const QString& p) { return std::vector{ReplaceQuestion(p)}; },
+         false,
+         old},
+        {"replacement accepted",
+         "accepted.r27",
+         writeOld,
+         {QMessageBox::Yes},
+         [](const QString& p) { return std::vector{ReplaceQuestion(p)}; },
+         false,
+         rich},
+        {"the disk takes no more",
+         "limited.r27",
+         writeOld,
+         {QMessageBox::Yes},
+         [](const QString& p) {
+             return std::vector{ReplaceQuestion(p), CannotSave(p, "Systemfehler: File too large")};
+         },
+         true,
+         old},
+        {"a folder",
+         "folder.r27",
+         [](const QString& p) { QDir().mkdir(p); },
+         {},
+         [](const QString& p) { return std::vector{CannotSave(p, "Das ist ein Ordner.")}; },
+         false,
+         std::nullopt},
+        {"a link to nothing",
+         "dangling.r27",
+         [&](const QString& p) { QFile::link(InFolder("nowhere.r27"), p); },
+         {},
+         [](const QString& p) {
+             return std::vector{CannotSave(p, "Das ist eine Verknüpfung auf eine Datei, die es nicht gibt.")};
+         },
+         false,
+         std::nullopt},
+        {"a missing folder",
+         "missing/pad.r27",
+         nullptr,
+         {},
+         [](const QString& p) {
+             return std::vector{CannotSave(p, "Die Datei oder ihr Ordner ist nicht vorhanden.")};
+         },
+         false,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString path = InFolder(c.file);
+        if (c.arrange) {
+            c.arrange(path);
+        }
+        rlimit limit{};
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        if (c.fileSizeLimit) {
+            rlimit small = limit;
+            small.rlim_cur = 4096;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        Run(command::Save, {path}, c.replies);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, oldHandler);
+
+        ExpectMessages(c.expected(path), c.name);
+        if (c.afterwards) {
+            EXPECT_EQ(ReadBytes(path), *c.afterwards) << c.name;
+        } else {
+            EXPECT_FALSE(QFileInfo(path).isFile()) << c.name;
+        }
+    }
+    // No temporary file stays behind.
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : left) {
+        EXPECT_FALSE(name.endsWith(".tmp")) << name.toStdString();
+    }
+}
+
+TEST_F(FileCommands, MessagesSpeakTheViewsLanguage) {
+    InstallEnglishModule();
+    Choose(command::LanguageEnglish);
+    const QString path = InFolder("pad.r27");
+    WriteBytes(path, {});
+    Run(command::New, {}, {QMessageBox::Cancel});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "New Project");
+    Run(command::Save, {path}, {QMessageBox::No});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Save File");
+    EXPECT_EQ(messages[0].text, "The file already exists:\n" + path + "\n\nDo you want to replace it?");
+    Run(command::Open, {path});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Open File");
+    EXPECT_EQ(messages[0].text, "The file cannot be opened:\n" + path + "\n\nThe file is empty.");
+}
+
+TEST_F(FileCommands, TheDialogsStartInTheFolderUsedLast) {
+    const QString first = InFolder("first");
+    const QString second = InFolder("second");
+    ASSERT_TRUE(QDir().mkdir(first));
+    ASSERT_TRUE(QDir().mkdir(second));
+    Run(command::Save, {first + "/a.r27"});
+    Run(command::Open, {}); // cancelled: the folder stays
+    Run(command::Open, {first + "/a.r27"});
+    View().OpenKeytableFile(second + "/missing.r27");
+    Run(command::Save, {});
+    ASSERT_EQ(fileRequests.size(), 4u);
+    EXPECT_EQ(fileRequests[0].directory, QString());
+    EXPECT_EQ(fileRequests[1].directory, first);
+    EXPECT_EQ(fileRequests[2].directory, first);
+    EXPECT_EQ(fileRequests[3].directory, second);
+}
+
+TEST_F(FileCommands, DownloadShowsTheKeypadsConfigurationOnEveryPage) {
+    Holding(OtherState());
+    Hold(keypad(), RichState());
+    Run(command::Download);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(CaptureEditorState(View()), RichState());
+    EXPECT_EQ(FindControlAs<QPushButton>(View().defaultPage, 1008)->text(), "FN1");
+    EXPECT_FALSE(FindControlAs<QPushButton>(View().fn1Page, 1008)->isEnabled());
+    EXPECT_EQ(View().customPage->fields[1]->text(), "17");
+    EXPECT_EQ(View().customPage->fn2List->currentText(), "Kana");
+    EXPECT_EQ(View().mousePage->functionList->currentText(), "Joystick");
+    EXPECT_EQ(FindControlAs<QComboBox>(View().macroPage, CFormViewMacro::ModeListId)->currentText(), "Cell");
+    EXPECT_EQ(keypad().OpenHandleCount(), 0u);
+
+    // The same as opening the file that Save would write of it.
+    const PagesShown downloaded = Shown(View());
+    ShowFreshEditorState(View());
+    ASSERT_EQ(View().OpenKeytableFile(FileHolding("rich.r27", RichState())), CommandResult::Done);
+    EXPECT_EQ(Shown(View()), downloaded);
+}
+
+TEST_F(FileCommands, ADownloadThatFailsChangesNothingButUnansweredSettings) {
+    struct Case {
+        const char* name;
+        std::function<void(KeypadEmulator&)> arrange;
+        std::vector<MessageBoxRequest> expected;
+        bool configurationArrives;
+    };
+    const std::vector<Case> cases{
+        {"no keypad",
+         [](KeypadEmulator& k) { k.Faults().missingInterface = "ConfigInterface"; },
+         {NoKeypad},
+         false},
+        {"silent from the first block",
+         [](KeypadEmulator& k) { k.Faults().silentFrom = 1; },
+         {UsbError},
+         false},
+        {"silent from block 100", [](KeypadEmulator& k) { k.Faults().silentFrom = 101; }, {UsbError}, false},
+        {"short answers", [](KeypadEmulator& k) { k.Faults().answerLength = 20; }, {UsbError}, false},
+        // Every block arrived; the settings requests after them go unanswered.
+        {"silent after the last block",
+         [](KeypadEmulator& k) { k.Faults().silentFrom = BlockCount + 1; },
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        window.reset();
+        Holding(OtherState());
+        Hold(keypad(), RichState());
+        c.arrange(keypad());
+        const QString savedBefore = InFolder(QString(c.name) + " before.r27");
+        Run(command::Save, {savedBefore});
+        const DeviceImage imageBefore = View().Device().image;
+
+        Run(command::Download);
+        ExpectMessages(c.expected, c.name);
+        EditorFileState expected = OtherState();
+        if (c.configurationArrives) {
+            expected.configuration = RichState().configuration;
+        } else {
+            EXPECT_EQ(View().Device().image, imageBefore) << c.name;
+        }
+        EXPECT_EQ(CaptureEditorState(View()), expected) << c.name;
+        EXPECT_EQ(keypad().OpenHandleCount(), 0u) << c.name;
+
+        const QString savedAfter = InFolder(QString(c.name) + " after.r27");
+        Run(command::Save, {savedAfter});
+        EXPECT_EQ(ReadBytes(savedAfter) == ReadBytes(savedBefore), !c.configurationArrives) << c.name;
+    }
+}
+
+// What each command reports, for the view to act on in one place.
+TEST_F(FileCommands, EachCommandReportsWhetherItWasCarriedOut) {
+    const QString good = FileHolding("good.r27", RichState());
+    const QString bad = InFolder("bad.r27");
+    WriteBytes(bad, {0x41});
+    KeytableCommands files(View());
+    DeviceCommands devices(View());
+    struct Case {
+        const char* name;
+        std::vector<QString> fileReplies;
+        std::vector<QMessageBox::StandardButton> replies;
+        std::function<CommandResult()> run;
+        CommandResult expected;
+    };
+    const std::vector<Case> cases{
+        {"New cancelled", {}, {QMessageBox::Cancel}, [&] { return files.New(); }, CommandResult::NothingDone},
+        {"New", {}, {QMessageBox::Ok}, [&] { return files.New(); }, CommandResult::Done},
+        {"Open cancelled", {}, {}, [&] { return files.Open(); }, CommandResult::NothingDone},
+        {"Open refused", {bad}, {}, [&] { return files.Open(); }, CommandResult::NothingDone},
+        {"Open", {good}, {}, [&] { return files.Open(); }, CommandResult::Done},
+        {"Save cancelled", {}, {}, [&] { return files.Save(); }, CommandResult::NothingDone},
+        {"Save declined",
+         {good},
+         {QMessageBox::No},
+         [&] { return files.Save(); },
+         CommandResult::NothingDone},
+        {"Save refused", {folder.path()}, {}, [&] { return files.Save(); }, CommandResult::NothingDone},
+        {"Save", {good}, {QMessageBox::Yes}, [&] { return files.Save(); }, CommandResult::Done},
+        {"Upload cancelled",
+         {},
+         {QMessageBox::Cancel},
+         [&] { return devices.Upload(); },
+         CommandResult::NothingDone},
+        {"Upload", {}, {QMessageBox::Ok}, [&] { return devices.Upload(); }, CommandResult::Done},
+        {"Download", {}, {}, [&] { return devices.Download(); }, CommandResult::Done},
+        {"Upload refused",
+         {},
+         {QMessageBox::Ok},
+         [&] {
+             keypad().Faults().eraseRefusal = 4;
+             return devices.Upload();
+         },
+         CommandResult::NothingDone},
+        {"Download failed",
+         {},
+         {},
+         [&] {
+             keypad().Faults().silentFrom = 1;
+             return devices.Download();
+         },
+         CommandResult::NothingDone},
+    };
+    for (const Case& c : cases) {
+        fileAnswers = c.fileReplies;
+        answers = c.replies;
+        EXPECT_EQ(c.run(), c.expected) << c.name;
+    }
+}
+
+TEST_F(FileCommands, AKeytableFileDroppedOnTheWindowIsOpened) {
+    const QString rich = FileHolding("rich.r27", RichState());
+    const auto mime = [](const QList<QUrl>& urls, const QString& text = {}) {
+        auto data = std::make_unique<QMimeData>();
+        if (!urls.isEmpty()) {
+            data->setUrls(urls);
+        }
+        if (!text.isEmpty()) {
+            data->setText(text);
+        }
+        return data;
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<QMimeData> data;
+        QString opens;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"one local file", mime({QUrl::fromLocalFile(rich)}), rich});
+    cases.push_back({"two files", mime({QUrl::fromLocalFile(rich), QUrl::fromLocalFile(rich)}), {}});
+    cases.push_back({"a remote file", mime({QUrl("https://example.org/pad.r27")}), {}});
+    cases.push_back({"a folder", mime({QUrl::fromLocalFile(folder.path())}), {}});
+    cases.push_back({"text", mime({}, rich), {}});
+    for (const Case& c : cases) {
+        EXPECT_EQ(CMainFrame::DroppedKeytableFile(c.data.get()), c.opens) << c.name;
+        const QPointF centre = QPointF(frame().width() / 2.0, frame().height() / 2.0);
+        QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, c.data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame(), &enter);
+        EXPECT_EQ(enter.isAccepted(), !c.opens.isEmpty()) << c.name;
+        QDropEvent drop(centre, Qt::CopyAction, c.data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame(), &drop);
+        EXPECT_EQ(CaptureEditorState(View()), c.opens.isEmpty() ? EditorFileState{} : RichState()) << c.name;
+        ShowFreshEditorState(View());
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST(CommandLine, TheFirstArgumentIsTheFileToOpen) {
+    EXPECT_EQ(CR27App::StartupFile({}), QString());
+    EXPECT_EQ(CR27App::StartupFile({"r27-editor"}), QString());
+    EXPECT_EQ(CR27App::StartupFile({"r27-editor", "/tmp/pad.r27"}), "/tmp/pad.r27");
+    EXPECT_EQ(CR27App::StartupFile({"r27-editor", "a.r27", "b.r27"}), "a.r27");
+}
+
+} // namespace
+} // namespace r27
