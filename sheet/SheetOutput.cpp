@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "model/AtomicFile.h"
 #include "model/PrintableText.h"
@@ -111,17 +113,24 @@ QByteArray RenderSheet(const KeymapSheet& sheet, SheetFormat format) {
     return format == SheetFormat::Pdf ? RenderPdf(sheet) : RenderPng(sheet);
 }
 
-std::string WriteKeymapSheet(const std::filesystem::path& path, const KeymapSheet& sheet) {
+std::string WriteKeymapSheet(const std::filesystem::path& path, const KeymapSheet& sheet,
+                             FileProblem* problem) {
     const auto format = SheetFormatForPath(path);
     if (!format) {
         return DisplayPath(path) + ": a keymap sheet is written as .pdf or .png";
     }
     const QByteArray bytes = RenderSheet(sheet, *format);
+    // Only an image too large for the memory left draws nothing, and an empty file is no sheet.
     if (bytes.isEmpty()) {
-        return DisplayPath(path) + ": the sheet could not be drawn";
+        if (problem != nullptr) {
+            *problem = FileProblem{FileProblem::Kind::System, ENOMEM, 0};
+        }
+        return DisplayPath(path) + ": the sheet could not be drawn: " + std::strerror(ENOMEM);
     }
-    return WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                               static_cast<std::size_t>(bytes.size())));
+    return WriteFileAtomically(path,
+                               std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                         static_cast<std::size_t>(bytes.size())),
+                               problem);
 }
 
 } // namespace r27

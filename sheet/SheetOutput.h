@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "model/FileProblem.h"
 #include "sheet/KeymapSheet.h"
 
 namespace r27 {
@@ -27,7 +28,8 @@ QByteArray RenderSheet(const KeymapSheet& sheet, SheetFormat format);
 
 // Writes the sheet in the format of the path's extension, through WriteFileAtomically, so that a failed
 // write never leaves half a sheet. Returns an empty string on success, otherwise the error, starting with
-// the file's name.
-[[nodiscard]] std::string WriteKeymapSheet(const std::filesystem::path& path, const KeymapSheet& sheet);
+// the file's name; `problem`, when given, receives why the file could not be written.
+[[nodiscard]] std::string WriteKeymapSheet(const std::filesystem::path& path, const KeymapSheet& sheet,
+                                           FileProblem* problem = nullptr);
 
 } // namespace r27
