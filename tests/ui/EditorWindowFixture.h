@@ -4,6 +4,7 @@
 #include "app/CR27View.h"
 #include "device/KeypadEmulator.h"
 #include "model/DebugOutput.h"
+#include "model/EditorFileState.h"
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
 
@@ -20,6 +21,15 @@
 #include <vector>
 
 namespace r27 {
+
+// The keypad of the emulator holding a state as a download brings it.
+inline void Hold(KeypadEmulator& keypad, EditorFileState state) {
+    const KeytableData data = state.BuildKeytable();
+    keypad.Keypad().memory = data.image;
+    keypad.Keypad().customBytes = data.customBytes;
+    keypad.Keypad().lockKeys = data.lockKeyByte;
+    keypad.Keypad().pointingDevice = data.mouse;
+}
 
 // Runs a test against a main window on an emulated keypad, with its own folder of language modules, every
 // message box and file dialog recorded and answered from a script (a file dialog without an answer is

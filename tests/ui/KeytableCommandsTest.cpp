@@ -161,15 +161,6 @@ PagesShown Shown(const CR27View& view) {
     return shown;
 }
 
-// The keypad of the emulator holding a state as a download brings it.
-void Hold(KeypadEmulator& keypad, EditorFileState state) {
-    const KeytableData data = state.BuildKeytable();
-    keypad.Keypad().memory = data.image;
-    keypad.Keypad().customBytes = data.customBytes;
-    keypad.Keypad().lockKeys = data.lockKeyByte;
-    keypad.Keypad().pointingDevice = data.mouse;
-}
-
 // The window's keytable commands and its download, with the file dialogs answered through their seam and
 // the files in a scratch folder.
 class FileCommands : public EditorWindowFixture {
