@@ -37,15 +37,6 @@ protected:
     QString InFolder(const QString& name) const { return QDir(folder.path()).filePath(name); }
 
     void Show(const EditorFileState& state) { ShowEditorState(View(), state, ShowOrder::Open); }
-    // Runs the command with the file dialog and the message boxes answered in turn.
-    void Run(int commandId, std::vector<QString> files = {},
-             std::vector<QMessageBox::StandardButton> replies = {}) {
-        frame();
-        messages.clear();
-        fileAnswers = std::move(files);
-        answers = std::move(replies);
-        Choose(commandId);
-    }
     // The comparison, with its dialog handed to `inspect` and closed with OK.
     void CompareInDialog(const std::function<void(CompareDialog&)>& inspect) {
         ModalWatcher watcher([&inspect](QWidget* modal) {
