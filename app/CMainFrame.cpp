@@ -139,9 +139,11 @@ void CMainFrame::SetLanguage(const QString& tag) {
     menus[0]->setTitle(LoadLangString(text::MenuFile, tag));
     menus[1]->setTitle(LoadLangString(text::MenuLanguage, tag));
     menus[2]->setTitle(LoadLangString(text::MenuHelp, tag));
+    // The toolbar's buttons take their accessible names from these texts.
     for (const int id :
          {command::New, command::Open, command::Save, command::ExportSheet, command::CompareWithKeypad,
-          command::Exit, command::LanguageGerman, command::LanguageEnglish}) {
+          command::Upload, command::Download, command::Erase, command::DeviceInfo, command::Exit,
+          command::LanguageGerman, command::LanguageEnglish}) {
         actions.at(id)->setText(LoadLangString(static_cast<std::uint16_t>(id), tag));
     }
     actions.at(command::About)->setText(QStringLiteral("Version ") + VersionText());

@@ -11,6 +11,7 @@
 #include "pages/CFormViewMouse.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
+#include "uibase/QtTranslation.h"
 #include "uibase/ResourceIds.h"
 
 #include <QTabBar>
@@ -83,6 +84,7 @@ void CR27View::OnInitialUpdate() {
 }
 
 void CR27View::SetLanguage(const QString& tag) {
+    UseQtTranslationFor(tag);
     QTabBar* tabs = tabViews->TabBar();
     selectedTabBeforeRelabel = tabs->currentIndex();
     {
@@ -107,7 +109,9 @@ void CR27View::SetLanguage(const QString& tag) {
 bool CR27View::OnCommand(int id) {
     for (const CommandEntry& entry : CommandTable) {
         if (entry.id == id) {
-            (this->*entry.handler)();
+            if (IsCommandEnabled(id)) {
+                (this->*entry.handler)();
+            }
             return true;
         }
     }
@@ -115,6 +119,10 @@ bool CR27View::OnCommand(int id) {
 }
 
 bool CR27View::IsCommandEnabled(int id) const {
+    // While a transfer runs, its worker owns the device object that every command works on.
+    if (deviceCommands.Busy()) {
+        return false;
+    }
     switch (id) {
     case command::New:
         return enableNew;
@@ -149,6 +157,9 @@ void CR27View::OnFileOpen() {
 }
 
 CommandResult CR27View::OpenKeytableFile(const QString& path) {
+    if (deviceCommands.Busy()) {
+        return CommandResult::NothingDone;
+    }
     return keytableCommands.OpenFile(path);
 }
 
@@ -178,7 +189,10 @@ void CR27View::OnExportSheet() {
 }
 
 void CR27View::OnCompareWithKeypad() {
-    seeAndCompareCommands.CompareWithKeypad(CaptureEditorState(*this));
+    const EditorFileState editor = CaptureEditorState(*this);
+    if (const auto keypad = deviceCommands.ReadAside(command::CompareWithKeypad)) {
+        seeAndCompareCommands.ShowComparison(editor, *keypad);
+    }
 }
 
 void CR27View::OnLanguageGerman() {

@@ -2,14 +2,31 @@
 
 #include "app/CR27View.h"
 #include "app/EditorState.h"
+#include "app/FileProblemText.h"
+#include "app/TransferRunner.h"
 #include "device/Transfers.h"
 #include "model/DebugOutput.h"
+#include "model/KeypadBackups.h"
 #include "pages/CDialogDeviceInfo.h"
+#include "uibase/BusyCursor.h"
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
 #include "uibase/ResourceIds.h"
 
+#include <QFile>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <utility>
+
 namespace r27 {
+namespace {
+
+QString ShownPath(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+} // namespace
 
 DeviceCommands::DeviceCommands(CR27View& view) : view(view) {}
 
@@ -17,9 +34,32 @@ CommandResult DeviceCommands::Upload() {
     if (!Confirm(text::UploadQuestion, text::UploadCaption)) {
         return CommandResult::NothingDone;
     }
-    const UploadOutcome outcome = UploadConfiguration(view.Device());
+    UploadOptions options;
+    options.backupFolder = BackupFolder();
+    UploadOutcome outcome;
+    if (options.backupFolder) {
+        Run(command::Upload, [&](const TransferMonitor& monitor) {
+            outcome = UploadConfiguration(view.Device(), options, monitor);
+        });
+    } else {
+        outcome.status = DeviceStatus::BackupFailed;
+        outcome.backupProblem = FileProblem{FileProblem::Kind::System, ENOENT, 0};
+    }
     NoteAccess(outcome);
-    if (!ReportFailure(outcome)) {
+    if (outcome.status == DeviceStatus::Cancelled) {
+        return CommandResult::NothingDone;
+    }
+    if (outcome.status == DeviceStatus::BackupFailed) {
+        const QString folder = options.backupFolder ? ShownPath(*options.backupFolder)
+                                                    : QStringLiteral("$XDG_DATA_HOME/r27-editor/backups");
+        ShowMessageBox(
+            MessageBoxRequest{&view, Text(text::BackupCaption),
+                              Text(text::BackupNotSaved)
+                                  .arg(folder, FileProblemText(outcome.backupProblem, view.LanguageTag())),
+                              QMessageBox::Warning});
+        return CommandResult::NothingDone;
+    }
+    if (!ReportFailure(outcome, UploadFailureText(outcome))) {
         return CommandResult::NothingDone;
     }
     // A keypad that refused to erase was not written to; saying "transferred" would be untrue.
@@ -27,13 +67,24 @@ CommandResult DeviceCommands::Upload() {
         ShowEraseRefusal(outcome.erase.reasonCode);
         return CommandResult::NothingDone;
     }
-    Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information);
+    Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information, QMessageBox::Ok,
+            Text(text::BackupSaved).arg(ShownPath(outcome.backupFile)));
     return CommandResult::Done;
 }
 
 CommandResult DeviceCommands::Download() {
-    const DownloadOutcome outcome = DownloadConfiguration(view.Device());
+    // The worker rebuilds the layers and macros only from a whole image; a cancel that came too late to
+    // stop it still leaves the editor as it was.
+    const DeviceConfiguration before = view.Device();
+    DownloadOutcome outcome;
+    const bool cancelled = Run(command::Download, [&](const TransferMonitor& monitor) {
+        outcome = DownloadConfiguration(view.Device(), monitor);
+    });
     NoteAccess(outcome);
+    if (cancelled || outcome.status == DeviceStatus::Cancelled) {
+        static_cast<DeviceConfiguration&>(view.Device()) = before;
+        return CommandResult::NothingDone;
+    }
     if (!ReportFailure(outcome)) {
         return CommandResult::NothingDone;
     }
@@ -49,7 +100,9 @@ void DeviceCommands::Erase() {
     if (!Confirm(text::EraseQuestion, text::EraseCaption)) {
         return;
     }
-    const EraseOutcome outcome = EraseConfiguration(view.Device());
+    EraseOutcome outcome;
+    Run(command::Erase,
+        [&](const TransferMonitor& monitor) { outcome = EraseConfiguration(view.Device(), monitor); });
     NoteAccess(outcome);
     if (outcome.status == DeviceStatus::NoKeypad) {
         Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
@@ -57,7 +110,7 @@ void DeviceCommands::Erase() {
     }
     // A failed exchange leaves the answer as sent (0xFF), which then reads as a refusal without a reason.
     if (outcome.exchangeFailed) {
-        Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information);
+        ShowUsbError(outcome);
     }
     if (outcome.answerCode == 0) {
         Message(text::OperationDone, text::OperationDoneCaption, QMessageBox::Information);
@@ -67,7 +120,11 @@ void DeviceCommands::Erase() {
 }
 
 void DeviceCommands::ShowInformation() {
-    const DeviceOutcome probe = ProbeKeypad(view.Device());
+    DeviceOutcome probe;
+    {
+        const BusyCursor busyCursor;
+        probe = ProbeKeypad(view.Device());
+    }
     NoteAccess(probe);
     if (probe.status == DeviceStatus::NoKeypad) {
         Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
@@ -78,13 +135,38 @@ void DeviceCommands::ShowInformation() {
     dialog.exec();
 }
 
-bool DeviceCommands::ReportFailure(const DeviceOutcome& outcome) {
+std::optional<EditorFileState> DeviceCommands::ReadAside(int commandId) {
+    CHidDevice keypad(view.Backend(), view.Device().AnswerTimeout());
+    DownloadOutcome outcome;
+    const bool cancelled = Run(
+        commandId, [&](const TransferMonitor& monitor) { outcome = DownloadConfiguration(keypad, monitor); });
+    NoteAccess(outcome);
+    if (cancelled || outcome.status == DeviceStatus::Cancelled || !ReportFailure(outcome)) {
+        return std::nullopt;
+    }
+    if (!AllSettingsDownloaded(outcome)) {
+        ShowUsbError(outcome);
+        return std::nullopt;
+    }
+    return DownloadedState(keypad, outcome);
+}
+
+bool DeviceCommands::Run(int commandId, const std::function<void(const TransferMonitor&)>& transfer) {
+    busy = true;
+    const auto done = qScopeGuard([this] { busy = false; });
+    return RunTransfer(&view, view.LanguageTag(), Text(commandId), transfer);
+}
+
+bool DeviceCommands::ReportFailure(const DeviceOutcome& outcome, const QString& informativeText) {
     switch (outcome.status) {
     case DeviceStatus::NoKeypad:
         Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
         return false;
     case DeviceStatus::UsbError:
-        Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information);
+        ShowUsbError(outcome, informativeText);
+        return false;
+    case DeviceStatus::Cancelled:
+    case DeviceStatus::BackupFailed:
         return false;
     case DeviceStatus::Ok:
         break;
@@ -92,9 +174,39 @@ bool DeviceCommands::ReportFailure(const DeviceOutcome& outcome) {
     return true;
 }
 
+void DeviceCommands::ShowUsbError(const DeviceOutcome& outcome, const QString& informativeText) {
+    Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information, QMessageBox::Ok, informativeText,
+            outcome.accessDenied ? Text(text::KeypadAccessDenied) : QString());
+}
+
+QString DeviceCommands::UploadFailureText(const UploadOutcome& outcome) const {
+    if (outcome.status != DeviceStatus::UsbError) {
+        return QString();
+    }
+    if (outcome.stage == UploadStage::Reading) {
+        return Text(text::BackupNotRead);
+    }
+    QString result;
+    if (outcome.differingBlock) {
+        result = Text(text::ReadBackDiffers).arg(*outcome.differingBlock);
+    }
+    if (!outcome.backupFile.empty()) {
+        result += (result.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                  Text(text::UploadFailedBackupKept).arg(ShownPath(outcome.backupFile));
+    }
+    return result;
+}
+
+QString DeviceCommands::Text(int id) const {
+    return LoadLangString(static_cast<std::uint16_t>(id), view.LanguageTag());
+}
+
 QMessageBox::StandardButton DeviceCommands::Message(int textId, int captionId, QMessageBox::Icon icon,
-                                                    QMessageBox::StandardButtons buttons) {
-    return ShowLangMessageBox(&view, view.LanguageTag(), captionId, textId, icon, buttons);
+                                                    QMessageBox::StandardButtons buttons,
+                                                    const QString& informativeText,
+                                                    const QString& detailedText) {
+    return ShowMessageBox(MessageBoxRequest{&view, Text(captionId), Text(textId), icon, buttons,
+                                            informativeText, detailedText});
 }
 
 bool DeviceCommands::Confirm(int questionId, int captionId) {
@@ -103,17 +215,19 @@ bool DeviceCommands::Confirm(int questionId, int captionId) {
 }
 
 void DeviceCommands::NoteAccess(const DeviceOutcome& outcome) {
-    if (outcome.noAccess) {
-        DebugOutput("Keypad present, but its HID interfaces may not be opened (udev rule not installed?)\n");
+    if (outcome.accessDenied) {
+        DebugOutput(
+            "Keypad present, but this user may not open its HID interfaces (udev rule not installed?)\n");
+    } else if (outcome.noAccess) {
+        DebugOutput("Keypad present, but its HID interfaces could not be opened for reading and writing\n");
     }
 }
 
 void DeviceCommands::ShowEraseRefusal(std::uint8_t reasonCode) {
     const std::string_view reason = EraseReasonText(reasonCode);
-    const QString& tag = view.LanguageTag();
     ShowMessageBox(
-        MessageBoxRequest{&view, LoadLangString(text::ErrorCaption, tag),
-                          LoadLangString(text::ErrorOccurred, tag) + QStringLiteral(": ") +
+        MessageBoxRequest{&view, Text(text::ErrorCaption),
+                          Text(text::ErrorOccurred) + QStringLiteral(": ") +
                               QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())),
                           QMessageBox::Critical, QMessageBox::Ok});
 }

@@ -3,42 +3,70 @@
 #include "app/CommandResult.h"
 
 #include <QMessageBox>
+#include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace r27 {
 
 class CR27View;
 struct DeviceOutcome;
+struct EditorFileState;
+struct TransferMonitor;
+struct UploadOutcome;
 
 // The keypad commands of the editor view (upload, download, erase, device information), each from its
-// question to its last message. They work on the view's device object; their message boxes belong to the
-// view and speak its language.
+// question to its last message. Upload, download and erase run on a worker thread behind a progress dialog
+// and return once it has ended; their messages come afterwards, on the user-interface thread. They work
+// on the view's device object; their message boxes belong to the view and speak its language.
 class DeviceCommands {
 public:
     explicit DeviceCommands(CR27View& view);
 
-    // Done once every block reached the keypad.
+    // Done once every block reached the keypad and read back as written. Before the erase, what the
+    // keypad held is kept in a backup file.
     CommandResult Upload();
     // Reads the keypad's configuration and settings in one session and shows them on every page; a block
-    // that does not arrive changes nothing in the editor.
+    // that does not arrive, or a cancel, changes nothing in the editor.
     CommandResult Download();
     void Erase();
     void ShowInformation();
+    // Reads the keypad as Download does, under the progress dialog captioned with `commandId`'s text, into a
+    // device object of its own, so that the editor's stays as it is. None after a cancel, or after the
+    // message Download would show; a settings request left unanswered fails the read with the USB error,
+    // since the state would otherwise hold a setting that did not come from the keypad.
+    std::optional<EditorFileState> ReadAside(int commandId);
+
+    // Whether a transfer is running. Nothing else may start meanwhile: the worker owns the device object.
+    bool Busy() const { return busy; }
 
 private:
+    // Runs `transfer` on the worker under the progress dialog captioned with the command's text; true when
+    // the user asked to cancel.
+    bool Run(int commandId, const std::function<void(const TransferMonitor&)>& transfer);
     QMessageBox::StandardButton Message(int textId, int captionId, QMessageBox::Icon icon,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        const QString& informativeText = QString(),
+                                        const QString& detailedText = QString());
     // Asks with OK and Cancel; true for OK.
     bool Confirm(int questionId, int captionId);
+    // Message 118 / 119; for a keypad that this user may not open, with the way to give access in its
+    // details.
+    void ShowUsbError(const DeviceOutcome& outcome, const QString& informativeText = QString());
     // Shows message 114 or 118 for a missing or failing keypad; true when the keypad did its part.
-    bool ReportFailure(const DeviceOutcome& outcome);
+    bool ReportFailure(const DeviceOutcome& outcome, const QString& informativeText = QString());
+    // What a failed upload adds to the USB error: what became of the keypad and where its backup lies.
+    QString UploadFailureText(const UploadOutcome& outcome) const;
+    QString Text(int id) const;
     // A keypad that is present but may not be opened fails like a silent one; the debug output says why.
     void NoteAccess(const DeviceOutcome& outcome);
     // Error 127 with the keypad's reason for refusing an erase.
     void ShowEraseRefusal(std::uint8_t reasonCode);
 
     CR27View& view;
+    bool busy = false;
 };
 
 } // namespace r27

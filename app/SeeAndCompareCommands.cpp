@@ -3,10 +3,7 @@
 #include "app/CR27View.h"
 #include "app/CompareDialog.h"
 #include "app/FileMessages.h"
-#include "device/DownloadedState.h"
-#include "device/Transfers.h"
 #include "model/ConfigurationDiff.h"
-#include "model/DebugOutput.h"
 #include "sheet/KeymapSheet.h"
 #include "sheet/SheetOutput.h"
 #include "uibase/Prompts.h"
@@ -54,28 +51,8 @@ void SeeAndCompareCommands::ExportSheet(const EditorFileState& state, const QStr
     }
 }
 
-void SeeAndCompareCommands::CompareWithKeypad(const EditorFileState& state) {
-    // A device object of its own on the same keypad link, so that what is read never reaches the editor's.
-    CHidDevice keypad(view.Backend(), view.Device().AnswerTimeout());
-    const DownloadOutcome outcome = DownloadConfiguration(keypad);
-    if (outcome.noAccess) {
-        DebugOutput("Keypad present, but its HID interfaces may not be opened (udev rule not installed?)\n");
-    }
-    if (outcome.status == DeviceStatus::NoKeypad) {
-        Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
-        return;
-    }
-    // Settings the keypad did not tell would be compared as fresh-start values, which it may not hold.
-    if (outcome.status == DeviceStatus::UsbError || !AllSettingsDownloaded(outcome)) {
-        Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information);
-        return;
-    }
-    EditorFileState read;
-    read.configuration.layers = keypad.layers;
-    read.configuration.macros = keypad.macros;
-    ApplyDownloadAnswers(outcome, read);
-
-    const auto differences = CompareConfigurations(state, read, LanguageOf(view.LanguageTag()));
+void SeeAndCompareCommands::ShowComparison(const EditorFileState& editor, const EditorFileState& keypad) {
+    const auto differences = CompareConfigurations(editor, keypad, LanguageOf(view.LanguageTag()));
     if (differences.empty()) {
         Message(text::NoDifferences, text::CompareCaption, QMessageBox::Information);
         return;

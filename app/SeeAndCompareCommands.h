@@ -9,8 +9,9 @@ class CR27View;
 struct EditorFileState;
 
 // The File menu's two commands that look at the whole configuration without changing it: the keymap sheet,
-// written as PDF or PNG, and the comparison with what the keypad holds. Both work on the state the view
-// captures from its pages and device object; their messages speak the view's language.
+// written as PDF or PNG, and the comparison with what the keypad holds (read by the device commands). Both
+// work on the state the view captures from its pages and device object; their messages speak the view's
+// language.
 class SeeAndCompareCommands {
 public:
     explicit SeeAndCompareCommands(CR27View& view);
@@ -18,9 +19,9 @@ public:
     // Asks for a .pdf or .png file and writes the sheet of `state` into it; `source` (the document's file
     // name, or empty) is printed in its corner.
     void ExportSheet(const EditorFileState& state, const QString& source);
-    // Reads the keypad into a configuration of its own, as a download would, and shows how it differs from
-    // `state`, or that it does not. The editor's configuration is not touched.
-    void CompareWithKeypad(const EditorFileState& state);
+    // Shows how what the keypad holds differs from what the editor holds, line by line, or that it does
+    // not.
+    void ShowComparison(const EditorFileState& editor, const EditorFileState& keypad);
 
 private:
     void Message(int textId, int captionId, QMessageBox::Icon icon);

@@ -26,7 +26,7 @@ void BM_Upload(benchmark::State& state) {
             break;
         }
     }
-    ReportPerExchange(state, 1 + BlockCount);
+    ReportPerExchange(state, 1 + 2 * BlockCount); // the erase, each block written and read back
 }
 BENCHMARK(BM_Upload)->Unit(benchmark::kMillisecond);
 

@@ -27,7 +27,7 @@ r27_folder(pages USES uibase device model)
 r27_folder(app USES pages uibase sheet device model)
 # The programs, benchmarks and tests above them.
 r27_folder(tools/r27ctl USES sheet device model)
-r27_folder(bench USES uibase sheet device model)
+r27_folder(bench USES app pages uibase sheet device model)
 r27_folder(tests/model USES model)
 r27_folder(tests/device USES tests/model device model)
 r27_folder(tests/sheet USES tests/model sheet model)

@@ -28,6 +28,7 @@ int CHidDevice::Open() {
     // A caller that forgot Close would otherwise lose the handles still open.
     Close();
     openedWithoutAccess = false;
+    accessDenied = false;
 
     int counted = 0;
     std::set<std::string> seenPaths;
@@ -38,7 +39,9 @@ int CHidDevice::Open() {
         }
         HidAccess access = HidAccess::ReadWrite;
         HidHandle probe = backend.OpenPath(info.path, access);
+        bool denied = false;
         if (probe == InvalidHidHandle) {
+            denied = backend.LastOpenError() == HidOpenError::PermissionDenied;
             access = HidAccess::NoAccess;
             probe = backend.OpenPath(info.path, access);
         }
@@ -75,6 +78,7 @@ int CHidDevice::Open() {
         ++counted;
         if (access == HidAccess::NoAccess) {
             openedWithoutAccess = true;
+            accessDenied = accessDenied || denied;
         }
         backend.Close(probe);
     }
@@ -164,21 +168,32 @@ int CHidDevice::Exchange(const Report& request, Report& answer) {
 }
 
 int CHidDevice::ReadImage() {
-    Report answer;
     for (std::size_t block = 0; block < BlockCount; ++block) {
-        std::uint8_t count = 0;
-        const int result =
-            Transact(BuildBlockReadRequest(static_cast<std::uint8_t>(block), accessValue), answer, count);
-        if (result != ExchangeOk) {
+        const std::span<std::uint8_t, BlockDataSize> data(image.data() + block * BlockDataSize,
+                                                          BlockDataSize);
+        if (const int result = ReadBlock(block, data); result != ExchangeOk) {
             return result;
         }
-        // An answer that stops short of the block's data would put made-up bytes into the configuration.
-        if (count < BlockReadAnswerMinimum) {
-            return ExchangeReadFailed;
-        }
-        std::copy_n(answer.begin() + ReportOffset::AnswerData, BlockDataSize,
-                    image.begin() + static_cast<std::ptrdiff_t>(block * BlockDataSize));
     }
+    return ExchangeOk;
+}
+
+int CHidDevice::ReadBlock(std::size_t block, std::span<std::uint8_t, BlockDataSize> data) {
+    if (block >= BlockCount) {
+        return ExchangeWriteFailed;
+    }
+    Report answer;
+    std::uint8_t count = 0;
+    const int result =
+        Transact(BuildBlockReadRequest(static_cast<std::uint8_t>(block), accessValue), answer, count);
+    if (result != ExchangeOk) {
+        return result;
+    }
+    // An answer that stops short of the block's data would put made-up bytes into the configuration.
+    if (count < BlockReadAnswerMinimum) {
+        return ExchangeReadFailed;
+    }
+    std::copy_n(answer.begin() + ReportOffset::AnswerData, BlockDataSize, data.begin());
     return ExchangeOk;
 }
 

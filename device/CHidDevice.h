@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,8 @@ public:
 
     // Reads blocks 0..247 into image, stopping at the first failing block.
     int ReadImage();
+    // Reads block n (0..247) into `data`; an answer that stops short of the block's data fails.
+    int ReadBlock(std::size_t block, std::span<std::uint8_t, BlockDataSize> data);
     int RequestInformation(Report& answer);
     int Erase(Report& answer);
     int RequestLockKeys(Report& answer);
@@ -81,6 +84,8 @@ public:
     std::optional<std::uint16_t> FirmwareVersion() const;
     // Whether the last Open could open some keypad interface only without access rights.
     bool OpenedWithoutAccess() const { return openedWithoutAccess; }
+    // Whether that was because this user may not open it (and not for another reason).
+    bool AccessDenied() const { return accessDenied; }
 
     std::chrono::milliseconds AnswerTimeout() const { return answerTimeout; }
     void SetAnswerTimeout(std::chrono::milliseconds timeout) { answerTimeout = timeout; }
@@ -96,6 +101,7 @@ private:
     HidBackend& backend;
     std::chrono::milliseconds answerTimeout;
     bool openedWithoutAccess = false;
+    bool accessDenied = false;
 };
 
 } // namespace r27

@@ -36,6 +36,16 @@ enum class HidAccess {
     NoAccess,
 };
 
+// Why an interface could not be opened.
+enum class HidOpenError {
+    None,
+    // The interface is there, but this user may not open it (on Linux: no udev rule gives access).
+    PermissionDenied,
+    // Anything else: the device went away, the system refused for another reason, or the backend cannot
+    // tell.
+    Other,
+};
+
 enum class HidReadStatus { Ok, TimedOut, EndOfFile, Failed };
 
 struct HidReadResult {
@@ -56,6 +66,9 @@ public:
     virtual std::vector<HidInterfaceInfo> Enumerate() = 0;
     // InvalidHidHandle when the path cannot be opened in that mode.
     virtual HidHandle OpenPath(const std::string& path, HidAccess access) = 0;
+    // Why the last OpenPath that returned InvalidHidHandle failed. A backend that cannot tell says Other,
+    // so that nobody is told of a permission problem that may not be one.
+    virtual HidOpenError LastOpenError() const { return HidOpenError::Other; }
     virtual std::optional<HidAttributes> Attributes(HidHandle handle) = 0;
     // Empty when the handle is not open or the name cannot be had.
     virtual std::string InterfaceName(HidHandle handle) = 0;

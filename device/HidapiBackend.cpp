@@ -2,6 +2,10 @@
 
 #include <hidapi.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +104,15 @@ bool ReportDescriptorUsesReportIds(std::span<const std::uint8_t> descriptor) {
     return false;
 }
 
+HidOpenError NodeOpenError(const std::string& devicePath) {
+    const int descriptor = ::open(devicePath.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return HidOpenError::None;
+    }
+    return errno == EACCES || errno == EPERM ? HidOpenError::PermissionDenied : HidOpenError::Other;
+}
+
 std::string HidrawInterfaceString(const std::string& devicePath) {
     const auto directory = HidrawClassDirectory(devicePath);
     if (directory.empty()) {
@@ -160,6 +173,7 @@ std::vector<HidInterfaceInfo> HidapiBackend::Enumerate() {
 }
 
 HidHandle HidapiBackend::OpenPath(const std::string& path, HidAccess access) {
+    lastOpenError = HidOpenError::Other;
     if (!initialised) {
         return InvalidHidHandle;
     }
@@ -177,12 +191,16 @@ HidHandle HidapiBackend::OpenPath(const std::string& path, HidAccess access) {
     if (access == HidAccess::ReadWrite) {
         entry.device = hid_open_path(path.c_str());
         if (entry.device == nullptr) {
+            // hidapi keeps the system's reason only as text; asking the node again gives it as a code.
+            const HidOpenError why = NodeOpenError(path);
+            lastOpenError = why == HidOpenError::None ? HidOpenError::Other : why;
             return InvalidHidHandle;
         }
         entry.numberedReports = UsesReportIds(path);
     }
     const HidHandle handle = nextHandle++;
     open.emplace(handle, std::move(entry));
+    lastOpenError = HidOpenError::None;
     return handle;
 }
 

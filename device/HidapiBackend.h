@@ -24,6 +24,7 @@ public:
 
     std::vector<HidInterfaceInfo> Enumerate() override;
     HidHandle OpenPath(const std::string& path, HidAccess access) override;
+    HidOpenError LastOpenError() const override { return lastOpenError; }
     std::optional<HidAttributes> Attributes(HidHandle handle) override;
     std::string InterfaceName(HidHandle handle) override;
     bool Write(HidHandle handle, std::span<const std::uint8_t> report) override;
@@ -42,11 +43,16 @@ private:
     std::map<std::string, HidInterfaceInfo> enumerated; // by path, from the last enumeration
     HidHandle nextHandle = 1;
     bool initialised = false;
+    HidOpenError lastOpenError = HidOpenError::None;
 };
 
 // Whether a HID report descriptor declares report ids; without them hidraw delivers input reports without
 // the leading report number.
 bool ReportDescriptorUsesReportIds(std::span<const std::uint8_t> descriptor);
+
+// Why a device node cannot be opened for reading and writing, from the system's own answer (EACCES or
+// EPERM: a permission problem; anything else is not); None when it can be opened now.
+HidOpenError NodeOpenError(const std::string& devicePath);
 
 // The USB interface string of a hidraw node (/dev/hidrawN), from sysfs; empty when there is none.
 std::string HidrawInterfaceString(const std::string& devicePath);

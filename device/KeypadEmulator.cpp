@@ -53,16 +53,20 @@ std::optional<EmulatorFaults> ParseEmulatorFault(std::string_view text, std::str
                std::find(InterfaceNames.begin(), InterfaceNames.end(), argument) != InterfaceNames.end()) {
         faults.missingInterface = std::string(argument);
     } else if (name == "refuse-open" && !hasArgument) {
-        faults.refuseOpen = true;
+        faults.refuseOpen = HidOpenError::PermissionDenied;
+    } else if (name == "refuse-open" && argument == "io") {
+        faults.refuseOpen = HidOpenError::Other;
     } else if (name == "erase-refuse" && ParseNumber(argument, number) && number <= 0xFF) {
         faults.eraseRefusal = static_cast<std::uint8_t>(number);
     } else if (name == "two-keypads" && !hasArgument) {
         faults.secondKeypad = true;
+    } else if (name == "corrupt-block" && ParseNumber(argument, number) && number < BlockCount) {
+        faults.corruptBlock = number;
     } else {
         error =
             "unknown emulator fault \"" + EscapeControlCharacters(text.substr(0, 80)) +
             "\" (expected silent-from:N, short-answers, long-answers, missing-interface:NAME, refuse-open, "
-            "erase-refuse:R or two-keypads)";
+            "refuse-open:io, erase-refuse:R, two-keypads or corrupt-block:N)";
         return std::nullopt;
     }
     return faults;
@@ -112,7 +116,22 @@ void KeypadEmulator::BeginSession() {
 }
 
 void KeypadEmulator::EndSession() {
+    if (unsavedWrites && !SaveState()) {
+        DebugOutput("The emulated keypad could not keep its block writes in " + DisplayPath(*stateFile) +
+                    "\n");
+        unsavedWrites = false;
+    }
     sessionLock.reset();
+}
+
+bool KeypadEmulator::SaveState() {
+    std::string error;
+    if (!SaveKeypadState(*stateFile, keypads[0], error)) {
+        DebugOutput(error + "\n");
+        return false;
+    }
+    unsavedWrites = false;
+    return true;
 }
 
 void KeypadEmulator::AddKeypad(KeypadState state) {
@@ -173,11 +192,13 @@ HidHandle KeypadEmulator::OpenPath(const std::string& path, HidAccess access) {
     }
     auto device = FindDevice(path);
     if (!device || (access == HidAccess::ReadWrite && faults.refuseOpen)) {
+        lastOpenError = device ? *faults.refuseOpen : HidOpenError::Other;
         if (handles.empty()) {
             EndSession();
         }
         return InvalidHidHandle;
     }
+    lastOpenError = HidOpenError::None;
     const HidHandle handle = nextHandle++;
     handles.emplace(handle, OpenDevice{std::move(*device), access});
     return handle;
@@ -214,13 +235,20 @@ bool KeypadEmulator::Write(HidHandle handle, std::span<const std::uint8_t> repor
     if (faults.silentFrom && exchanges >= *faults.silentFrom) {
         return true;
     }
+    std::this_thread::sleep_for(reportLatency);
     Report request{};
     std::copy_n(report.begin(), std::min(report.size(), request.size()), request.begin());
+    const bool blockWrite = request[ReportOffset::Code] == static_cast<std::uint8_t>(RequestCode::BlockWrite);
+    const bool kept = stateFile && k == 0;
+    if (kept && unsavedWrites && !blockWrite && !SaveState()) {
+        return true;
+    }
     bool changed = false;
     std::vector<std::uint8_t> answer = Answer(keypads[k], request, changed);
-    if (changed && stateFile && k == 0) {
-        std::string ignored;
-        if (!SaveKeypadState(*stateFile, keypads[0], ignored)) {
+    if (changed && kept) {
+        if (blockWrite) {
+            unsavedWrites = true;
+        } else if (!SaveState()) {
             return true;
         }
     }
@@ -243,6 +271,7 @@ HidReadResult KeypadEmulator::Read(HidHandle handle, std::span<std::uint8_t> buf
         if (device.interfaceIndex == ConfigInterfaceSlot && pending) {
             const std::vector<std::uint8_t> answer = std::move(*pending);
             pending.reset();
+            std::this_thread::sleep_for(reportLatency);
             std::copy_n(answer.begin(), std::min(answer.size(), buffer.size()), buffer.begin());
             return {HidReadStatus::Ok, answer.size()};
         }
@@ -307,6 +336,9 @@ std::vector<std::uint8_t> KeypadEmulator::Answer(KeypadState& keypad, const Repo
         answer[ReportOffset::Block] = block;
         std::copy_n(request.begin() + ReportOffset::BlockData, BlockDataSize,
                     keypad.memory.begin() + block * BlockDataSize);
+        if (faults.corruptBlock == block) {
+            keypad.memory[block * BlockDataSize] ^= 0x01;
+        }
         changed = true;
         return answer;
     case RequestCode::Erase:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -24,18 +25,21 @@ struct EmulatorFaults {
     std::optional<std::size_t> answerLength;
     // The interface with this name is absent.
     std::optional<std::string> missingInterface;
-    // Read-write opens fail, so every interface can be opened only without access rights.
-    bool refuseOpen = false;
+    // Read-write opens fail for this reason, so every interface can be opened only without access rights.
+    std::optional<HidOpenError> refuseOpen;
     // Every erase is refused with this reason in answer byte 2.
     std::optional<std::uint8_t> eraseRefusal;
     // A second keypad, enumerated after the first.
     bool secondKeypad = false;
+    // Block writes of this block are kept with the first byte changed, as by a failing memory cell.
+    std::optional<std::size_t> corruptBlock;
     // hidraw's habit: each interface listed this many times under the same path.
     std::size_t entriesPerInterface = 1;
 };
 
 // Parses the R27_EMULATOR_FAULT forms: silent-from:N, short-answers, long-answers, missing-interface:NAME,
-// refuse-open, erase-refuse:R, two-keypads. An empty text is no fault.
+// refuse-open (for lack of permission), refuse-open:io (for another reason), erase-refuse:R, two-keypads,
+// corrupt-block:N. An empty text is no fault.
 std::optional<EmulatorFaults> ParseEmulatorFault(std::string_view text, std::string& error);
 
 // A keypad in software: its six HID interfaces, answering every request of the protocol from the keypad's
@@ -48,8 +52,11 @@ public:
 
     // Makes the first keypad the one kept in this file, as one keypad for every program that names it:
     // from the first interface opened to the last one closed, the keypad holds the file's lock (a second
-    // program waits), starts from what the file holds then, and writes every change to the file before it
-    // answers (a keypad that cannot keep what it was sent does not answer). The file is read (or created,
+    // program waits), starts from what the file holds then, and keeps every change in the file before it
+    // lets go of the lock. An erase is written to the file before it is answered; block writes are written
+    // together, before the next request that is no block write is answered or when the keypad is closed,
+    // so that an upload writes the file twice instead of 249 times. A keypad that cannot keep what it was
+    // sent does not answer. The file is read (or created,
     // holding an erased keypad) here already, so that a damaged one is refused before anything else; false
     // with the reason in error then.
     bool KeepStateIn(std::filesystem::path file, std::string& error);
@@ -66,11 +73,15 @@ public:
     // A HID device that is not a keypad, listed after the keypads.
     void AddForeignDevice(HidAttributes attributes, std::string name);
 
+    // Each report, request and answer alike, takes this long to travel, as over a USB link.
+    void SetLatency(std::chrono::microseconds latency) { reportLatency = latency; }
+
     std::size_t ExchangeCount() const { return exchanges; }
     std::size_t OpenHandleCount() const { return handles.size(); }
 
     std::vector<HidInterfaceInfo> Enumerate() override;
     HidHandle OpenPath(const std::string& path, HidAccess access) override;
+    HidOpenError LastOpenError() const override { return lastOpenError; }
     std::optional<HidAttributes> Attributes(HidHandle handle) override;
     std::string InterfaceName(HidHandle handle) override;
     bool Write(HidHandle handle, std::span<const std::uint8_t> report) override;
@@ -94,6 +105,8 @@ private:
     // From the first handle opened to the last one closed.
     void BeginSession();
     void EndSession();
+    // Writes the first keypad to its state file; false (and no change noted as kept) when it cannot.
+    bool SaveState();
     std::vector<Device> PresentDevices() const;
     std::optional<Device> FindDevice(const std::string& path) const;
     // The keypad's answer to one request; sets changed when the keypad's state changed.
@@ -111,6 +124,10 @@ private:
     std::vector<Device> lastEnumeration;
     HidHandle nextHandle = 1;
     std::size_t exchanges = 0;
+    std::chrono::microseconds reportLatency{0};
+    // Block writes that the state file does not hold yet.
+    bool unsavedWrites = false;
+    HidOpenError lastOpenError = HidOpenError::None;
 };
 
 } // namespace r27

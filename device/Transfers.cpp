@@ -1,8 +1,17 @@
 #include "device/Transfers.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include "model/KeypadBackups.h"
+
 namespace r27 {
 
 namespace {
+
+// The pointing-device, information and lock-key requests that follow the image in a download.
+constexpr std::size_t SettingsRequestCount = 3;
 
 // Keeps the keypad open for one command and closes it on every path out.
 class OpenKeypad {
@@ -15,6 +24,7 @@ public:
     // Notes what the search found in outcome; false when there is no keypad to talk to.
     bool Found(DeviceOutcome& outcome) const {
         outcome.noAccess = device.OpenedWithoutAccess();
+        outcome.accessDenied = device.AccessDenied();
         if (count <= 0) {
             outcome.status = DeviceStatus::NoKeypad;
             return false;
@@ -40,14 +50,144 @@ int SendErase(CHidDevice& device, Report& answer) {
     return device.Erase(answer);
 }
 
+// Tells the monitor where a command stands before each exchange, and asks it whether to stop.
+class Tracker {
+public:
+    Tracker(const TransferMonitor& monitor, std::size_t total) : monitor(monitor), total(total) {}
+
+    // The next exchange is block `block` (counting from 1) of `blockCount` in `step`.
+    void Next(TransferStep step, std::size_t block = 0, std::size_t blockCount = 0,
+              bool cancellable = false) {
+        if (monitor.progress) {
+            monitor.progress(
+                TransferProgress{step, block, blockCount, std::min(done, total), total, cancellable});
+        }
+        ++done;
+    }
+    // A step that makes no exchange.
+    void Note(TransferStep step, bool cancellable) {
+        if (monitor.progress) {
+            monitor.progress(TransferProgress{step, 0, 0, std::min(done, total), total, cancellable});
+        }
+    }
+    bool CancelRequested() const { return monitor.cancelRequested && monitor.cancelRequested(); }
+
+private:
+    const TransferMonitor& monitor;
+    std::size_t total;
+    std::size_t done = 0;
+};
+
+enum class ReadResult { Complete, Failed, Cancelled };
+
+// What a download reads: the image into `image` (whole, or partly on failure), then the three settings
+// into `answers`. The keypad may be stopped before any exchange.
+ReadResult ReadKeypad(CHidDevice& device, DeviceImage& image, DownloadOutcome& answers, Tracker& tracker) {
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        if (tracker.CancelRequested()) {
+            return ReadResult::Cancelled;
+        }
+        tracker.Next(TransferStep::Reading, block + 1, BlockCount, true);
+        const std::span<std::uint8_t, BlockDataSize> data(image.data() + block * BlockDataSize,
+                                                          BlockDataSize);
+        if (device.ReadBlock(block, data) != ExchangeOk) {
+            return ReadResult::Failed;
+        }
+    }
+    Report lockKeys = FilledReport(0xFF);
+    const std::array<std::function<void()>, SettingsRequestCount> settings = {
+        [&] {
+            answers.pointingDeviceOk =
+                device.RequestPointingDevice(answers.pointingDeviceAnswer) == ExchangeOk;
+        },
+        [&] { answers.informationOk = device.RequestInformation(answers.informationAnswer) == ExchangeOk; },
+        [&] { answers.lockKeysOk = device.RequestLockKeys(lockKeys) == ExchangeOk; },
+    };
+    for (const auto& request : settings) {
+        if (tracker.CancelRequested()) {
+            return ReadResult::Cancelled;
+        }
+        tracker.Next(TransferStep::Reading, BlockCount, BlockCount, true);
+        request();
+    }
+    if (answers.lockKeysOk) {
+        answers.lockKeyByte = lockKeys[ReportOffset::LockKeys];
+    }
+    return ReadResult::Complete;
+}
+
+DeviceStatus StatusOf(ReadResult result) {
+    return result == ReadResult::Cancelled ? DeviceStatus::Cancelled : DeviceStatus::UsbError;
+}
+
+// Reads what the keypad holds and keeps it in a new backup file.
+void BackUp(CHidDevice& device, const std::filesystem::path& folder, Tracker& tracker,
+            UploadOutcome& outcome) {
+    outcome.stage = UploadStage::Reading;
+    DeviceConfiguration previous;
+    DownloadOutcome answers;
+    if (const ReadResult read = ReadKeypad(device, previous.image, answers, tracker);
+        read != ReadResult::Complete) {
+        outcome.status = StatusOf(read);
+        return;
+    }
+    outcome.stage = UploadStage::SavingBackup;
+    tracker.Note(TransferStep::SavingBackup, true);
+    previous.ParseLayers();
+    previous.ParseMacros();
+    const BackupResult backup = WriteBackup(folder, DownloadedKeytable(previous, answers));
+    if (!backup) {
+        outcome.status = DeviceStatus::BackupFailed;
+        outcome.backupError = backup.error;
+        outcome.backupProblem = backup.problem;
+        return;
+    }
+    outcome.backupFile = backup.file;
+}
+
+// Reads the image back and compares it with what was written, block by block.
+void Verify(CHidDevice& device, Tracker& tracker, UploadOutcome& outcome) {
+    outcome.stage = UploadStage::Verifying;
+    std::array<std::uint8_t, BlockDataSize> data{};
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        tracker.Next(TransferStep::Verifying, block + 1, BlockCount);
+        if (device.ReadBlock(block, data) != ExchangeOk) {
+            outcome.status = DeviceStatus::UsbError;
+            return;
+        }
+        if (!std::equal(data.begin(), data.end(), device.image.begin() + block * BlockDataSize)) {
+            outcome.status = DeviceStatus::UsbError;
+            outcome.differingBlock = block;
+            return;
+        }
+    }
+}
+
 } // namespace
 
-UploadOutcome UploadConfiguration(CHidDevice& device) {
+UploadOutcome UploadConfiguration(CHidDevice& device, const UploadOptions& options,
+                                  const TransferMonitor& monitor) {
     UploadOutcome outcome;
     OpenKeypad keypad(device);
     if (!keypad.Found(outcome)) {
         return outcome;
     }
+    device.accessValue = DefaultAccessValue();
+    const std::size_t backupExchanges = options.backupFolder ? BlockCount + SettingsRequestCount : 0;
+    Tracker tracker(monitor, backupExchanges + 1 + 2 * BlockCount);
+    if (options.backupFolder) {
+        BackUp(device, *options.backupFolder, tracker, outcome);
+        if (outcome.status != DeviceStatus::Ok) {
+            return outcome;
+        }
+    }
+    // The last moment at which stopping leaves the keypad as it was.
+    if (tracker.CancelRequested()) {
+        outcome.status = DeviceStatus::Cancelled;
+        return outcome;
+    }
+    outcome.stage = UploadStage::Erasing;
+    tracker.Next(TransferStep::Erasing);
     Report answer;
     if (SendErase(device, answer) != ExchangeOk) {
         outcome.status = DeviceStatus::UsbError;
@@ -60,22 +200,30 @@ UploadOutcome UploadConfiguration(CHidDevice& device) {
     if (outcome.erase.Refused()) {
         return outcome;
     }
+    outcome.stage = UploadStage::Writing;
     device.ComposeImage();
     for (std::size_t block = 0; block < BlockCount; ++block) {
+        tracker.Next(TransferStep::Writing, block + 1, BlockCount);
         if (device.WriteBlock(block) != ExchangeOk) {
             outcome.status = DeviceStatus::UsbError;
             return outcome;
         }
     }
+    Verify(device, tracker, outcome);
+    if (outcome.status == DeviceStatus::Ok) {
+        outcome.stage = UploadStage::Done;
+    }
     return outcome;
 }
 
-EraseOutcome EraseConfiguration(CHidDevice& device) {
+EraseOutcome EraseConfiguration(CHidDevice& device, const TransferMonitor& monitor) {
     EraseOutcome outcome;
     OpenKeypad keypad(device);
     if (!keypad.Found(outcome)) {
         return outcome;
     }
+    Tracker tracker(monitor, 1);
+    tracker.Next(TransferStep::Erasing);
     Report answer;
     if (SendErase(device, answer) != ExchangeOk) {
         outcome.status = DeviceStatus::UsbError;
@@ -89,30 +237,24 @@ EraseOutcome EraseConfiguration(CHidDevice& device) {
 DownloadOutcome::DownloadOutcome()
     : pointingDeviceAnswer(FilledReport(0xFF)), informationAnswer(FilledReport(0xFF)) {}
 
-DownloadOutcome DownloadConfiguration(CHidDevice& device) {
+DownloadOutcome DownloadConfiguration(CHidDevice& device, const TransferMonitor& monitor) {
     DownloadOutcome outcome;
     OpenKeypad keypad(device);
     if (!keypad.Found(outcome)) {
         return outcome;
     }
     device.accessValue = DefaultAccessValue();
-    // A half-read image would otherwise stay behind for the next command that takes the image as it is.
-    const DeviceImage before = device.image;
-    if (device.ReadImage() != ExchangeOk) {
-        device.image = before;
-        outcome.status = DeviceStatus::UsbError;
+    Tracker tracker(monitor, BlockCount + SettingsRequestCount);
+    // Read aside: a half-read image would otherwise stay behind for the next command that takes the image
+    // as it is.
+    DeviceImage image = device.image;
+    if (const ReadResult read = ReadKeypad(device, image, outcome, tracker); read != ReadResult::Complete) {
+        outcome.status = StatusOf(read);
         return outcome;
     }
+    device.image = image;
     device.ParseLayers();
     device.ParseMacros();
-
-    outcome.pointingDeviceOk = device.RequestPointingDevice(outcome.pointingDeviceAnswer) == ExchangeOk;
-    outcome.informationOk = device.RequestInformation(outcome.informationAnswer) == ExchangeOk;
-    Report lockKeys = FilledReport(0xFF);
-    outcome.lockKeysOk = device.RequestLockKeys(lockKeys) == ExchangeOk;
-    if (outcome.lockKeysOk) {
-        outcome.lockKeyByte = lockKeys[ReportOffset::LockKeys];
-    }
     return outcome;
 }
 
@@ -126,6 +268,22 @@ void ApplyDownloadAnswers(const DownloadOutcome& outcome, EditorFileState& state
     if (outcome.lockKeysOk) {
         state.lockKeys = LockKeySelection::FromByte(outcome.lockKeyByte);
     }
+}
+
+EditorFileState DownloadedState(const DeviceConfiguration& configuration, const DownloadOutcome& answers) {
+    EditorFileState state;
+    state.configuration.layers = configuration.layers;
+    state.configuration.macros = configuration.macros;
+    ApplyDownloadAnswers(answers, state);
+    return state;
+}
+
+KeytableData DownloadedKeytable(const DeviceConfiguration& configuration, const DownloadOutcome& answers) {
+    return DownloadedState(configuration, answers).BuildKeytable();
+}
+
+bool AllSettingsDownloaded(const DownloadOutcome& outcome) {
+    return outcome.pointingDeviceOk && outcome.informationOk && outcome.lockKeysOk;
 }
 
 InformationOutcome ReadDeviceInformation(CHidDevice& device) {

@@ -23,6 +23,33 @@ std::function<void(const fs::path&)>& WriteHook() {
     return hook;
 }
 
+std::function<void(DurableWriteStep)>& DurableWriteObserver() {
+    static std::function<void(DurableWriteStep)> observer;
+    return observer;
+}
+
+void Reached(DurableWriteStep step) {
+    if (const auto& observer = DurableWriteObserver()) {
+        observer(step);
+    }
+}
+
+// Without this, a crash soon after the rename can leave the old name pointing at the old file, although
+// the caller was told that the new one is in place.
+void SyncFolder(const fs::path& folder) {
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return;
+    }
+    // The file is in place whatever this says; a file system that cannot sync folders (EINVAL) keeps its
+    // renames in order by itself.
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    if (synced) {
+        Reached(DurableWriteStep::FolderSynced);
+    }
+}
+
 // Why a save did not happen, in both forms; no problem means go ahead.
 struct Refusal {
     FileProblem problem;
@@ -140,6 +167,17 @@ public:
         }
         return true;
     }
+    // A crash after the rename must not leave the new name on a file whose bytes never reached the disk.
+    bool Sync() {
+        while (::fsync(descriptor) != 0) {
+            if (errno != EINTR) {
+                error = errno;
+                return false;
+            }
+        }
+        Reached(DurableWriteStep::FileSynced);
+        return true;
+    }
     // A file system may report a failed write only when the file is closed.
     bool Close() {
         if (descriptor < 0) {
@@ -158,6 +196,7 @@ public:
             return false;
         }
         kept = true;
+        Reached(DurableWriteStep::Renamed);
         return true;
     }
 
@@ -206,9 +245,10 @@ Refusal Replace(const fs::path& path, std::span<const std::uint8_t> bytes) {
     if (::fchmod(file.Descriptor(), finalMode) != 0) {
         // Stays at its private creation mode.
     }
-    if (!file.Close() || !file.RenameTo(target.path)) {
+    if (!file.Sync() || !file.Close() || !file.RenameTo(target.path)) {
         return CannotSave(path, file.Error());
     }
+    SyncFolder(target.path.parent_path());
     return {};
 }
 
@@ -225,6 +265,10 @@ std::string WriteFileAtomically(const fs::path& path, std::span<const std::uint8
 
 void SetAtomicWriteHookForTesting(std::function<void(const fs::path& temporary)> hook) {
     WriteHook() = std::move(hook);
+}
+
+void SetDurableWriteObserverForTesting(std::function<void(DurableWriteStep)> observer) {
+    DurableWriteObserver() = std::move(observer);
 }
 
 } // namespace r27

@@ -1,6 +1,7 @@
 #include "pages/CDialogDeviceInfo.h"
 
 #include "device/Transfers.h"
+#include "uibase/BusyCursor.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
@@ -42,7 +43,11 @@ void CDialogDeviceInfo::OnInitDialog() {
     if (device == nullptr) {
         return;
     }
-    const InformationOutcome outcome = ReadDeviceInformation(*device);
+    InformationOutcome outcome;
+    {
+        const BusyCursor busy;
+        outcome = ReadDeviceInformation(*device);
+    }
     if (outcome.status == DeviceStatus::NoKeypad) {
         ShowLangMessageBox(this, LanguageTagFor(this), text::NoDeviceCaption, text::NoDevice,
                            QMessageBox::Information);
@@ -54,6 +59,20 @@ void CDialogDeviceInfo::OnInitDialog() {
     for (const std::string& line : outcome.lines) {
         list->addItem(QString::fromStdString(line));
     }
+    FitLines();
+}
+
+void CDialogDeviceInfo::FitLines() {
+    // Every line whole, without a scroll bar that hides the end of the custom data: the list grows to its
+    // widest line, and the dialog and its OK button with it.
+    const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    const int grow = needed - list->width();
+    if (grow <= 0) {
+        return;
+    }
+    list->resize(needed, list->height());
+    ok->move(ok->x() + grow / 2, ok->y());
+    setFixedSize(width() + grow, height());
 }
 
 } // namespace r27

@@ -29,6 +29,7 @@ protected:
 
 private:
     void OnInitDialog();
+    void FitLines();
 
     QListWidget* list;
     QPushButton* ok;

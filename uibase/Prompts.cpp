@@ -4,14 +4,42 @@
 
 #include <QFileDialog>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
 
+#include <algorithm>
 #include <utility>
 
 namespace r27 {
 namespace {
 
+// Indented lines of a details text are commands to copy: the box grows so that each stays on one line.
+void FitIndentedLines(QMessageBox& box) {
+    auto* details = box.findChild<QTextEdit*>();
+    if (details == nullptr) {
+        return;
+    }
+    int widest = 0;
+    for (const QString& line : box.detailedText().split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("    "))) {
+            widest = std::max(widest, details->fontMetrics().horizontalAdvance(line));
+        }
+    }
+    const QScreen* screen = box.screen();
+    const int room = screen != nullptr ? screen->availableGeometry().width() * 3 / 4 : widest;
+    const int frame = 2 * details->frameWidth() +
+                      2 * static_cast<int>(details->document()->documentMargin()) +
+                      details->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                      2 * details->fontMetrics().averageCharWidth();
+    details->setMinimumWidth(std::min(widest + frame, room));
+}
+
 QMessageBox::StandardButton RunMessageBox(const MessageBoxRequest& request) {
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, request.owner);
+    box.setInformativeText(request.informativeText);
+    box.setDetailedText(request.detailedText);
+    FitIndentedLines(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -18,6 +18,10 @@ struct MessageBoxRequest {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // Shown below the text, e.g. where a backup lies; empty for none.
+    QString informativeText = QString();
+    // Behind the box's details button, e.g. commands to copy; empty for none.
+    QString detailedText = QString();
 };
 
 // Shows a modal message box and returns the button that closed it.

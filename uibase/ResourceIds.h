@@ -78,6 +78,22 @@ inline constexpr int CompareIntro = 3301;
 inline constexpr int NoDifferences = 3302;
 inline constexpr int SheetFormats = 3303;
 inline constexpr int ExportSheetCaption = 3304;
+// The keypad transfers: the steps their progress dialog shows (TransferWriting with the block, %1 of %2).
+inline constexpr int TransferReading = 3501;
+inline constexpr int TransferSavingBackup = 3502;
+inline constexpr int TransferErasing = 3503;
+inline constexpr int TransferWriting = 3504;
+inline constexpr int TransferVerifying = 3505;
+inline constexpr int TransferCancelling = 3506;
+// The backup an upload keeps of the keypad's configuration (%1 its file or folder, %2 the reason), the
+// read-back (%1 the block), and the details of a keypad that this user may not open.
+inline constexpr int BackupCaption = 3510;
+inline constexpr int BackupSaved = 3511;
+inline constexpr int BackupNotRead = 3512;
+inline constexpr int BackupNotSaved = 3513;
+inline constexpr int UploadFailedBackupKept = 3514;
+inline constexpr int ReadBackDiffers = 3515;
+inline constexpr int KeypadAccessDenied = 3520;
 } // namespace text
 
 // Control ids shared by several windows.

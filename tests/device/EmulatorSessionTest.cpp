@@ -13,6 +13,7 @@
 #include "device/KeypadEmulator.h"
 #include "device/StateFileLock.h"
 #include "device/Transfers.h"
+#include "model/AtomicFile.h"
 #include "tests/model/TemporaryFolder.h"
 
 namespace r27 {
@@ -130,6 +131,32 @@ TEST(EmulatorSessions, AStateFileInAFolderThatCannotBeWrittenIsStillRead) {
     }
     fs::permissions(folder.path, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(StateIn(file).eraseCount, 7);
+}
+
+// Block writes reach the state file together: before the next request that is no block write is answered,
+// or when the keypad is closed. Since every save is synced to the disk, an upload writes the file twice (the
+// erase, then its blocks before they are read back), not 249 times.
+TEST(EmulatorSessions, BlockWritesAreKeptTogether) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "keypad.state";
+    Program program(file);
+    std::size_t saves = 0;
+    SetDurableWriteObserverForTesting(
+        [&](DurableWriteStep step) { saves += step == DurableWriteStep::Renamed; });
+    program.device.SetCell(0, 3, 4, 0x0029);
+    ASSERT_EQ(UploadConfiguration(program.device).status, DeviceStatus::Ok);
+    EXPECT_EQ(saves, 2u);
+    EXPECT_EQ(StateIn(file).memory, program.device.image);
+
+    saves = 0;
+    ASSERT_EQ(program.device.Open(), 1);
+    program.device.image.fill(0x00);
+    ASSERT_EQ(program.device.WriteBlock(3), ExchangeOk);
+    EXPECT_EQ(saves, 0u);
+    program.device.Close();
+    EXPECT_EQ(saves, 1u);
+    EXPECT_EQ(StateIn(file).memory[3 * 32], 0x00);
+    SetDurableWriteObserverForTesting({});
 }
 
 // Every name of one state file finds the same lock, and a state file of the longest name has a lock too.

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "device/BackendFactory.h"
 #include "device/CHidDevice.h"
 #include "device/EmulatorState.h"
@@ -210,9 +212,15 @@ TEST(EmulatorFault, Forms) {
         {"missing-interface:Tarvik GPIO", true},
         {"missing-interface:Nothing", false},
         {"refuse-open", true},
+        {"refuse-open:io", true},
+        {"refuse-open:disk", false},
         {"erase-refuse:4", true},
         {"erase-refuse:256", false},
         {"two-keypads", true},
+        {"corrupt-block:0", true},
+        {"corrupt-block:247", true},
+        {"corrupt-block:248", false},
+        {"corrupt-block", false},
         {"everything", false},
     };
     for (const Case& c : cases) {
@@ -223,6 +231,9 @@ TEST(EmulatorFault, Forms) {
     EXPECT_EQ(ParseEmulatorFault("silent-from:7", error)->silentFrom, 7u);
     EXPECT_EQ(ParseEmulatorFault("short-answers", error)->answerLength, 20u);
     EXPECT_EQ(ParseEmulatorFault("erase-refuse:3", error)->eraseRefusal, 3);
+    EXPECT_EQ(ParseEmulatorFault("refuse-open", error)->refuseOpen, HidOpenError::PermissionDenied);
+    EXPECT_EQ(ParseEmulatorFault("refuse-open:io", error)->refuseOpen, HidOpenError::Other);
+    EXPECT_EQ(ParseEmulatorFault("corrupt-block:17", error)->corruptBlock, 17u);
 }
 
 TEST(HidapiBackend, WithoutTheVariableTheMachinesDevicesAreUsedAndNoKeypadIsFound) {
@@ -253,6 +264,20 @@ TEST(HidapiBackend, ReportIdsAreFoundInTheDescriptor) {
     }
     EXPECT_EQ(HidrawInterfaceString("/etc/passwd"), "");
     EXPECT_EQ(HidrawInterfaceString("/dev/hidraw/../../etc"), "");
+}
+
+// Only the system's own "not allowed" is a permission problem; a node that is gone is not.
+TEST(HidapiBackend, ANodeThatCannotBeOpenedSaysWhetherPermissionsAreWhy) {
+    test::TemporaryFolder folder;
+    const std::filesystem::path node = folder.path / "hidraw9";
+    std::ofstream(node) << "";
+    EXPECT_EQ(NodeOpenError(node), HidOpenError::None);
+    EXPECT_EQ(NodeOpenError(folder.path / "gone"), HidOpenError::Other);
+    std::filesystem::permissions(node, std::filesystem::perms::none);
+    if (::access(node.c_str(), R_OK | W_OK) == 0) {
+        GTEST_SKIP() << "this user may open any file";
+    }
+    EXPECT_EQ(NodeOpenError(node), HidOpenError::PermissionDenied);
 }
 
 } // namespace

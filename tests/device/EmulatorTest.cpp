@@ -3,6 +3,7 @@
 #include "device/CHidDevice.h"
 #include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
+#include "tests/device/FaultNames.h"
 
 namespace r27 {
 namespace {
@@ -19,13 +20,7 @@ void FillConfiguration(DeviceConfiguration& config) {
     config.SetMacroByte(175, 31, 0x2A);
 }
 
-// The faults by the names R27_EMULATOR_FAULT gives them.
-EmulatorFaults Fault(std::string_view text) {
-    std::string error;
-    auto faults = ParseEmulatorFault(text, error);
-    EXPECT_TRUE(faults) << error;
-    return faults.value_or(EmulatorFaults{});
-}
+using test::Fault;
 
 EmulatorFaults ListedTwice() {
     EmulatorFaults faults;
@@ -47,15 +42,18 @@ TEST(KeypadEmulator, OpenCountsCompleteKeypads) {
         EmulatorFaults faults;
         int keypads;
         bool noAccess;
+        bool accessDenied;
     };
     std::vector<Case> cases = {
-        {"one keypad", {}, 1, false},
-        {"each interface listed twice under one path", ListedTwice(), 1, false},
-        {"two keypads", Fault("two-keypads"), 2, false},
-        {"read-write opens refused", Fault("refuse-open"), 1, true},
+        {"one keypad", {}, 1, false, false},
+        {"each interface listed twice under one path", ListedTwice(), 1, false, false},
+        {"two keypads", Fault("two-keypads"), 2, false, false},
+        {"read-write opens refused for lack of permission", Fault("refuse-open"), 1, true, true},
+        {"read-write opens failing for another reason", Fault("refuse-open:io"), 1, true, false},
     };
     for (std::string_view name : InterfaceNames) {
-        cases.push_back({"missing interface", Fault("missing-interface:" + std::string(name)), 0, false});
+        cases.push_back(
+            {"missing interface", Fault("missing-interface:" + std::string(name)), 0, false, false});
     }
     for (Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.faults.missingInterface.value_or(""));
@@ -70,6 +68,7 @@ TEST(KeypadEmulator, OpenCountsCompleteKeypads) {
         }
         EXPECT_EQ(link.device.Open(), c.keypads);
         EXPECT_EQ(link.device.OpenedWithoutAccess(), c.noAccess);
+        EXPECT_EQ(link.device.AccessDenied(), c.accessDenied);
         if (c.keypads > 0) {
             EXPECT_EQ(link.device.ProductString(link.device.slots[ConfigInterfaceSlot].writeHandle),
                       "ConfigInterface");
@@ -105,7 +104,7 @@ TEST(KeypadEmulator, UploadThenDownloadGivesBackTheConfiguration) {
     const DeviceConfiguration uploaded = link.device;
     ASSERT_EQ(UploadConfiguration(link.device).status, DeviceStatus::Ok);
     EXPECT_EQ(link.emulator.Keypad().eraseCount, 1);
-    EXPECT_EQ(link.emulator.ExchangeCount(), 249u);
+    EXPECT_EQ(link.emulator.ExchangeCount(), 497u); // the erase, every block written and read back
 
     link.device.ResetLayers();
     link.device.ResetMacros();
@@ -114,7 +113,7 @@ TEST(KeypadEmulator, UploadThenDownloadGivesBackTheConfiguration) {
     EXPECT_EQ(link.device.layers, uploaded.layers);
     EXPECT_EQ(link.device.macros, uploaded.macros);
     EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);
-    EXPECT_EQ(link.emulator.ExchangeCount(), 249u + 251u); // every block, then the three page settings
+    EXPECT_EQ(link.emulator.ExchangeCount(), 497u + 251u); // every block, then the three page settings
 
     const KeypadState& keypad = link.emulator.Keypad();
     ASSERT_TRUE(outcome.pointingDeviceOk && outcome.informationOk && outcome.lockKeysOk);
@@ -234,9 +233,10 @@ TEST(KeypadEmulator, FailedTransfersLeaveTheConfigurationAlone) {
          DeviceStatus::UsbError, DeviceStatus::UsbError},
         {"silent after block 10", Fault("silent-from:12"), DeviceStatus::UsbError, 12, DeviceStatus::UsbError,
          DeviceStatus::UsbError},
-        {"answers cut to 20 bytes", Fault("short-answers"), DeviceStatus::Ok, 249, DeviceStatus::UsbError,
-         DeviceStatus::Ok},
-        {"over-long answers", Fault("long-answers"), DeviceStatus::Ok, 249, DeviceStatus::Ok,
+        // The blocks are written, but cannot be read back.
+        {"answers cut to 20 bytes", Fault("short-answers"), DeviceStatus::UsbError, 250,
+         DeviceStatus::UsbError, DeviceStatus::Ok},
+        {"over-long answers", Fault("long-answers"), DeviceStatus::Ok, 497, DeviceStatus::Ok,
          DeviceStatus::Ok},
         {"no configuration interface", Fault("missing-interface:ConfigInterface"), DeviceStatus::NoKeypad, 0,
          DeviceStatus::NoKeypad, DeviceStatus::NoKeypad},
@@ -259,7 +259,7 @@ TEST(KeypadEmulator, FailedTransfersLeaveTheConfigurationAlone) {
         const DeviceImage imageBeforeDownload = link.device.image;
         const DownloadOutcome download = DownloadConfiguration(link.device);
         EXPECT_EQ(download.status, c.download);
-        EXPECT_EQ(download.noAccess, c.faults.refuseOpen);
+        EXPECT_EQ(download.noAccess, c.faults.refuseOpen.has_value());
         if (c.download != DeviceStatus::Ok) {
             EXPECT_EQ(link.device.layers, before.layers);
             EXPECT_EQ(link.device.macros, before.macros);

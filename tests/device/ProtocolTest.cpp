@@ -5,6 +5,8 @@
 #include "ScriptedTransport.h"
 #include "device/CHidDevice.h"
 #include "device/Transfers.h"
+#include "model/KeytableFile.h"
+#include "tests/model/TemporaryFolder.h"
 
 namespace r27 {
 namespace {
@@ -53,31 +55,72 @@ TEST(Protocol, RequestsCarryTheirFieldsAtTheirOffsetsAndZeroElsewhere) {
     EXPECT_EQ(BuildPointingDeviceRequest(access), Request(0x09));
 }
 
-TEST(Protocol, UploadErasesThenWritesEveryBlockOfTheComposedImage) {
-    ScriptedTransport keypad;
-    CHidDevice device(keypad);
-    device.SetCell(0, 0, 0, 0xE004);    // Default, row 0 column 0: block 0 starts 04 E0
-    device.SetCell(1, 1, 0, 0x1234);    // FN1, row 0 column 1: block 24, bytes 2-3
-    device.SetMacroByte(0, 0, 0x01);    // macro 0: block 72
-    device.SetMacroByte(175, 31, 0x2A); // macro 175: the last byte of block 247
-    DeviceConfiguration expected = device;
-    expected.ComposeImage();
-    ASSERT_EQ(expected.image[0], 0x04);
-    ASSERT_EQ(expected.image[1], 0xE0);
-    ASSERT_EQ(expected.image[0x302], 0x34);
-    ASSERT_EQ(expected.image[0x303], 0x12);
-    ASSERT_EQ(expected.image[72 * 32], 0x01);
-    ASSERT_EQ(expected.image[7935], 0x2A);
+Report AnswerCarrying(const std::vector<std::uint8_t>& block) {
+    Report answer{};
+    std::copy(block.begin(), block.end(), answer.begin() + 5);
+    return answer;
+}
 
-    keypad.Expect(Request(0x03), Report{});
-    for (std::size_t block = 0; block < 248; ++block) {
-        keypad.Expect(
-            Request(0x02, static_cast<std::uint8_t>(block), true, ImageBlock(expected.image, block)),
-            Report{});
+// The safe upload makes these exchanges and no others: with a backup folder, every block and the three
+// settings as a download reads them; then the erase, every block of the composed image, and every block
+// read back.
+TEST(Protocol, UploadBacksUpThenErasesWritesAndReadsBackEveryBlock) {
+    test::TemporaryFolder folder;
+    for (const bool withBackup : {true, false}) {
+        SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+        ScriptedTransport keypad;
+        CHidDevice device(keypad);
+        device.SetCell(0, 0, 0, 0xE004);    // Default, row 0 column 0: block 0 starts 04 E0
+        device.SetCell(1, 1, 0, 0x1234);    // FN1, row 0 column 1: block 24, bytes 2-3
+        device.SetMacroByte(0, 0, 0x01);    // macro 0: block 72
+        device.SetMacroByte(175, 31, 0x2A); // macro 175: the last byte of block 247
+        DeviceConfiguration expected = device;
+        expected.ComposeImage();
+        ASSERT_EQ(expected.image[0], 0x04);
+        ASSERT_EQ(expected.image[1], 0xE0);
+        ASSERT_EQ(expected.image[0x302], 0x34);
+        ASSERT_EQ(expected.image[0x303], 0x12);
+        ASSERT_EQ(expected.image[72 * 32], 0x01);
+        ASSERT_EQ(expected.image[7935], 0x2A);
+
+        UploadOptions options;
+        if (withBackup) {
+            options.backupFolder = folder.path / "backups";
+            for (std::size_t block = 0; block < 248; ++block) {
+                keypad.Expect(Request(0x01, static_cast<std::uint8_t>(block)), BlockAnswer(block));
+            }
+            keypad.Expect(Request(0x09), AnswerWith({{5, 0x02}, {6, 0x81}}));
+            keypad.Expect(BuildInformationRequest(), AnswerWith({{5, 0xC1}, {20, 0xC2}}));
+            keypad.Expect(Request(0x07), AnswerWith({{5, 0x31}}));
+        }
+        keypad.Expect(Request(0x03), Report{});
+        for (std::size_t block = 0; block < 248; ++block) {
+            keypad.Expect(
+                Request(0x02, static_cast<std::uint8_t>(block), true, ImageBlock(expected.image, block)),
+                Report{});
+        }
+        for (std::size_t block = 0; block < 248; ++block) {
+            keypad.Expect(Request(0x01, static_cast<std::uint8_t>(block)),
+                          AnswerCarrying(ImageBlock(expected.image, block)));
+        }
+        const UploadOutcome outcome = UploadConfiguration(device, options);
+        EXPECT_EQ(outcome.status, DeviceStatus::Ok);
+        EXPECT_EQ(outcome.stage, UploadStage::Done);
+        EXPECT_FALSE(outcome.erase.Refused());
+        EXPECT_EQ(device.image, expected.image);
+        ASSERT_EQ(outcome.backupFile.empty(), !withBackup);
+        if (withBackup) {
+            // What the keypad held, as a download would have saved it.
+            const auto backup = ReadKeytableFile(outcome.backupFile);
+            ASSERT_TRUE(backup) << backup.error;
+            const Report block5 = BlockAnswer(5);
+            EXPECT_EQ(ImageBlock(backup.content->image, 5),
+                      std::vector<std::uint8_t>(block5.begin() + 5, block5.begin() + 37));
+            EXPECT_EQ(backup.content->mouseBytes[0], 0x02);
+            EXPECT_EQ(backup.content->customBytes[15], 0xC2);
+            EXPECT_EQ(backup.content->lockKeyByte, 0x31);
+        }
     }
-    const UploadOutcome outcome = UploadConfiguration(device);
-    EXPECT_EQ(outcome.status, DeviceStatus::Ok);
-    EXPECT_FALSE(outcome.erase.Refused());
 }
 
 TEST(Protocol, DownloadReadsEveryBlockThenThePageSettings) {

@@ -27,7 +27,10 @@ const Bytes NewContent = {'n', 'e', 'w', '\n'};
 // A scratch folder per test, and no hook left behind.
 class AtomicWrite : public ::testing::Test {
 protected:
-    void TearDown() override { SetAtomicWriteHookForTesting({}); }
+    void TearDown() override {
+        SetAtomicWriteHookForTesting({});
+        SetDurableWriteObserverForTesting({});
+    }
     static std::string Slurp(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -199,6 +202,28 @@ TEST_F(AtomicWrite, AFailedRenameRemovesTheTemporaryFile) {
     });
     EXPECT_EQ(WriteFileAtomically(file, NewContent), file.string() + ": cannot save: Is a directory");
     EXPECT_EQ(Entries(), 1u);
+}
+
+// A crash right after a save leaves the old file or the new one: the new bytes are on the disk before the
+// rename, and the rename is on the disk before the save returns. A save that fails never renames.
+TEST_F(AtomicWrite, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt) {
+    std::vector<DurableWriteStep> steps;
+    SetDurableWriteObserverForTesting([&](DurableWriteStep step) { steps.push_back(step); });
+    const fs::path file = dir / "pad.r27";
+    Put(file, "old");
+    ASSERT_EQ(WriteFileAtomically(file, NewContent), "");
+    EXPECT_EQ(steps, (std::vector{DurableWriteStep::FileSynced, DurableWriteStep::Renamed,
+                                  DurableWriteStep::FolderSynced}));
+    EXPECT_EQ(Slurp(file), "new\n");
+
+    steps.clear();
+    SetAtomicWriteHookForTesting([&](const fs::path&) {
+        fs::remove(file);
+        fs::create_directory(file);
+        Put(file / "inside", "x");
+    });
+    EXPECT_NE(WriteFileAtomically(file, NewContent), "");
+    EXPECT_EQ(steps, std::vector{DurableWriteStep::FileSynced});
 }
 
 } // namespace

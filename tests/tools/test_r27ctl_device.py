@@ -6,6 +6,8 @@ Usage: test_r27ctl_device.py PATH_TO_R27CTL
 
 import os
 import pty
+import re
+import stat
 import subprocess
 import sys
 import tempfile
@@ -19,6 +21,23 @@ UPLOAD_DONE = "The data was transferred successfully."
 ERASE_DONE = "The operation was completed successfully."
 ERROR_OCCURRED = "An error occurred.: "
 LOCKED = "Error: Device is locked"
+BACKUP_SAVED = "The keypad's previous configuration was saved in: "
+KEYPAD_CHANGED = "The keypad may now be erased or partly written. Upload the backup to restore it."
+BACKUP_NOT_READ = ("The keypad's configuration could not be read for the backup, so nothing was uploaded; the "
+                   "keypad is unchanged.")
+OPEN_FAILED = "The keypad was found, but it could not be opened for reading and writing."
+ENGLISH_MODULE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "lang",
+                              "en-EN.lang")
+
+
+def english_text(string_id):
+    """A string of the editor's English module, its escapes undone."""
+    with open(ENGLISH_MODULE, encoding="utf-8") as f:
+        for line in f:
+            key, _, text = line.rstrip("\n").partition("\t")
+            if key == str(string_id):
+                return re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), text)
+    raise KeyError(string_id)
 
 
 def read_lines(path):
@@ -36,6 +55,8 @@ class Keypad(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory()
         self.dir = self.folder.name
         self.state = os.path.join(self.dir, "keypad.state")
+        self.data = os.path.join(self.dir, "data")
+        self.backups = os.path.join(self.data, "r27-editor", "backups")
 
     def tearDown(self):
         self.folder.cleanup()
@@ -43,14 +64,24 @@ class Keypad(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def run_tool(self, *args, fault=None, emulator=True):
+    def environment(self, emulator=True, **extra):
+        """The tool's environment: the emulated keypad, and a data folder of the test's own for backups."""
         env = {k: v for k, v in os.environ.items() if not k.startswith("R27_EMULATOR")}
+        env["XDG_DATA_HOME"] = self.data
         if emulator:
             env["R27_EMULATOR"] = self.state
+        env.update(extra)
+        return env
+
+    def run_tool(self, *args, fault=None, emulator=True, **extra):
+        env = self.environment(emulator, **extra)
         if fault:
             env["R27_EMULATOR_FAULT"] = fault
         return subprocess.run([R27CTL, *args], env=env, stdin=subprocess.DEVNULL, capture_output=True,
                               text=True, timeout=60)
+
+    def backup_files(self):
+        return sorted(os.listdir(self.backups)) if os.path.isdir(self.backups) else []
 
     def erase_count(self):
         result = self.run_tool("info")
@@ -75,7 +106,7 @@ class Keypad(unittest.TestCase):
         source = self.configured_file("a.r27")
         self.assertEqual(self.erase_count(), 0)
         result = self.run_tool("upload", source, "--yes")
-        self.assertEqual((result.returncode, result.stdout.strip()), (0, UPLOAD_DONE), result.stderr)
+        self.assertEqual((result.returncode, result.stdout.splitlines()[-1]), (0, UPLOAD_DONE), result.stderr)
         self.assertEqual(self.erase_count(), 1)
 
         result = self.run_tool("download", self.path("b.r27"))
@@ -117,7 +148,8 @@ class Keypad(unittest.TestCase):
         cases = [
             # fault, command, exit status, first line of stderr
             ("silent-from:1", ["info"], 4, USB_ERROR),
-            ("silent-from:100", ["upload", source, "--yes"], 4, USB_ERROR),
+            ("silent-from:100", ["upload", source, "--yes"], 4, USB_ERROR),  # reading the backup
+            ("silent-from:400", ["upload", source, "--yes"], 4, USB_ERROR),  # writing block 147
             ("silent-from:12", ["download", self.path("b.r27")], 4, USB_ERROR),
             ("short-answers", ["download", self.path("b.r27")], 4, USB_ERROR),
             ("long-answers", ["info"], 0, ""),
@@ -125,6 +157,8 @@ class Keypad(unittest.TestCase):
             ("missing-interface:Tarvik FastIIC", ["download", self.path("b.r27")], 3, NO_KEYPAD),
             ("refuse-open", ["upload", source, "--yes"], 4, USB_ERROR),
             ("refuse-open", ["download", self.path("b.r27")], 4, USB_ERROR),
+            ("refuse-open:io", ["info"], 4, USB_ERROR),
+            ("corrupt-block:17", ["upload", source, "--yes"], 4, USB_ERROR),
             ("erase-refuse:4", ["erase", "--yes"], 5, ERROR_OCCURRED + LOCKED),
             ("erase-refuse:1", ["erase", "--yes"], 5, ERROR_OCCURRED + "Error: Block numer is out of range"),
             ("erase-refuse:2", ["erase", "--yes"], 5, ERROR_OCCURRED + "Error: Erasecount could not written"),
@@ -139,15 +173,98 @@ class Keypad(unittest.TestCase):
                 self.assertEqual(result.returncode, status, result.stderr)
                 first = result.stderr.splitlines()[0] if result.stderr else ""
                 self.assertEqual(first, message)
-        # Only the upload that fell silent after its erase reached the keypad; no failed download replaced
-        # the file.
-        self.assertEqual(self.erase_count(), 1)
+        # Only the uploads that fell silent after their erase or read back otherwise reached the keypad; no
+        # failed download replaced the file.
+        self.assertEqual(self.erase_count(), 2)
         self.assertEqual(read_lines(self.path("b.r27")), before)
 
-    def test_no_access_mentions_the_udev_rule(self):
+    def test_only_a_permission_problem_brings_the_udev_rule(self):
         result = self.run_tool("info", fault="refuse-open")
         self.assertEqual(result.returncode, 4)
-        self.assertIn("udev", result.stderr.splitlines()[1])
+        self.assertEqual(result.stderr, USB_ERROR + "\n" + english_text(3520) + "\n")
+        self.assertIn("    sudo udevadm control --reload\n", result.stderr)
+        for fault in ("refuse-open:io", "silent-from:1"):
+            with self.subTest(fault=fault):
+                result = self.run_tool("info", fault=fault)
+                self.assertEqual(result.returncode, 4)
+                self.assertNotIn("udev", result.stderr)
+        self.assertEqual(self.run_tool("info", fault="refuse-open:io").stderr.splitlines(), [USB_ERROR, OPEN_FAILED])
+
+    def test_upload_keeps_what_the_keypad_held_in_a_backup(self):
+        old = self.configured_file("old.r27")
+        self.assertEqual(self.run_tool("upload", old, "--yes", "--no-backup").returncode, 0)
+        with open(self.state) as f:
+            text = f.read()
+        with open(self.state, "w") as f:
+            f.write(text.replace("lock-keys 00", "lock-keys 31"))
+        self.assertEqual(self.run_tool("download", self.path("held.r27")).returncode, 0)
+
+        result = self.run_tool("upload", self.path("fresh.r27"), "--yes")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        saved, done = result.stdout.splitlines()
+        self.assertEqual(done, UPLOAD_DONE)
+        self.assertTrue(saved.startswith(BACKUP_SAVED), saved)
+        backup = saved.removeprefix(BACKUP_SAVED)
+        self.assertEqual(os.path.dirname(backup), self.backups)
+        self.assertRegex(os.path.basename(backup), r"^\d{8}-\d{6}(-\d+)?\.r27$")
+        self.assertEqual(stat.S_IMODE(os.stat(self.backups).st_mode), 0o700)
+        self.assertEqual(stat.S_IMODE(os.stat(backup).st_mode), 0o600)
+        # The backup is what a download right before the upload would have written.
+        shown = [self.run_tool("show", "--json", path) for path in (backup, self.path("held.r27"))]
+        self.assertEqual(shown[0].returncode, 0, shown[0].stderr)
+        self.assertEqual(shown[0].stdout, shown[1].stdout)
+        with open(backup, "rb") as a, open(self.path("held.r27"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+
+        result = self.run_tool("upload", old, "--yes", "--no-backup")
+        self.assertEqual((result.returncode, result.stdout), (0, UPLOAD_DONE + "\n"))
+        self.assertEqual(len(self.backup_files()), 1)
+        self.assertEqual(self.erase_count(), 3)
+
+    def test_a_failed_upload_names_its_backup(self):
+        source = self.configured_file("a.r27")
+        cases = [
+            # fault, the lines after the USB error
+            ("silent-from:400", [BACKUP_SAVED, KEYPAD_CHANGED]),
+            ("corrupt-block:17", ["r27ctl: block 17 did not read back as it was written", BACKUP_SAVED,
+                                  KEYPAD_CHANGED]),
+            ("silent-from:12", [BACKUP_NOT_READ]),
+        ]
+        for fault, expected in cases:
+            with self.subTest(fault=fault):
+                before = self.backup_files()
+                result = self.run_tool("upload", source, "--yes", fault=fault)
+                self.assertEqual(result.returncode, 4, result.stderr)
+                lines = result.stderr.splitlines()
+                self.assertEqual(lines[0], USB_ERROR)
+                self.assertEqual(len(lines), 1 + len(expected), result.stderr)
+                for line, start in zip(lines[1:], expected):
+                    self.assertTrue(line.startswith(start), line)
+                new = sorted(set(self.backup_files()) - set(before))
+                if BACKUP_SAVED in expected:
+                    self.assertEqual(len(new), 1)
+                    self.assertIn(os.path.join(self.backups, new[0]), result.stderr)
+                else:
+                    self.assertEqual(new, [])
+
+    def test_an_upload_without_a_place_for_its_backup_changes_nothing(self):
+        source = self.configured_file("a.r27")
+        with open(self.path("data"), "w") as f:
+            f.write("a file where the data folder belongs")
+        result = self.run_tool("upload", source, "--yes")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("r27ctl: cannot save the backup: ", result.stderr)
+        self.assertTrue(result.stderr.endswith("Nothing was uploaded; the keypad is unchanged.\n"), result.stderr)
+        result = self.run_tool("upload", source, "--yes", XDG_DATA_HOME="relative", HOME="also/relative")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("no folder for the backup", result.stderr)
+        self.assertEqual(self.erase_count(), 0)
+
+    def test_an_emulator_latency_that_is_no_number_is_refused(self):
+        result = self.run_tool("info", R27_EMULATOR_LATENCY_MS="soon")
+        self.assertEqual(result.returncode, 4)
+        self.assertIn("R27_EMULATOR_LATENCY_MS", result.stderr)
+        self.assertEqual(self.run_tool("info", R27_EMULATOR_LATENCY_MS="1").returncode, 0)
 
     def test_failed_erase_exchange_reports_both_messages(self):
         result = self.run_tool("erase", "--yes", fault="silent-from:1")
@@ -166,8 +283,7 @@ class Keypad(unittest.TestCase):
 
     def test_ten_programs_on_one_state_file_take_turns(self):
         source = self.configured_file("a.r27")
-        env = {k: v for k, v in os.environ.items() if not k.startswith("R27_EMULATOR")}
-        env["R27_EMULATOR"] = self.state
+        env = self.environment()
         runs = [subprocess.Popen([R27CTL, "upload", source, "--yes"], env=env, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE) for _ in range(10)]
         for run in runs:
@@ -200,8 +316,7 @@ class Keypad(unittest.TestCase):
             finally:
                 os.close(write_end)
 
-        env = {k: v for k, v in os.environ.items() if not k.startswith("R27_EMULATOR")}
-        env["R27_EMULATOR"] = self.state
+        env = self.environment()
         erases = 0
         for way, run in (("full device", to_full_device), ("stdout closed", with_stdout_closed),
                          ("reader gone", to_a_reader_gone)):
@@ -244,8 +359,7 @@ class Keypad(unittest.TestCase):
 
     def run_on_terminal(self, answer, *args):
         """Runs r27ctl with a terminal as its input and types answer at its question."""
-        env = {k: v for k, v in os.environ.items() if not k.startswith("R27_EMULATOR")}
-        env["R27_EMULATOR"] = self.state
+        env = self.environment()
         main, terminal = pty.openpty()
         try:
             os.write(main, answer.encode() + b"\n")
@@ -266,7 +380,7 @@ class Keypad(unittest.TestCase):
                     self.assertTrue(result.stderr.endswith("[y/N] "), result.stderr)
                     self.assertEqual(result.stdout, "")
         self.assertEqual(self.erase_count(), 0)
-        result = self.run_on_terminal("y", "upload", source)
+        result = self.run_on_terminal("y", "upload", source, "--no-backup")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, UPLOAD_DONE + "\n")
         result = self.run_on_terminal("yes", "erase")

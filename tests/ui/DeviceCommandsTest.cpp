@@ -136,7 +136,7 @@ TEST_F(DeviceCommands, UploadWritesTheEditorsConfigurationAndEraseClearsIt) {
 }
 
 TEST_F(DeviceCommands, AKeypadWithoutAccessRightsFailsAsAUsbErrorAndIsNamedInTheDebugOutput) {
-    keypad().Faults().refuseOpen = true;
+    keypad().Faults().refuseOpen = HidOpenError::PermissionDenied;
     Choose(command::Upload);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, UsbError.text);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,14 +32,18 @@ inline void Hold(KeypadEmulator& keypad, EditorFileState state) {
     keypad.Keypad().pointingDevice = data.mouse;
 }
 
-// Runs a test against a main window on an emulated keypad, with its own folder of language modules, every
-// message box and file dialog recorded and answered from a script (a file dialog without an answer is
-// cancelled), and the debug lines captured.
+// Runs a test against a main window on an emulated keypad, with its own folder of language modules and its
+// own data folder (where uploads keep their backups), every message box and file dialog recorded and
+// answered from a script (a file dialog without an answer is cancelled), and the debug lines captured.
 class EditorWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(moduleDir.isValid());
+        ASSERT_TRUE(dataDir.isValid());
         SetLanguageModuleDirectoryForTesting(moduleDir.path());
+        previousDataHome = qgetenv("XDG_DATA_HOME");
+        hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dataDir.path().toLocal8Bit());
         previousSink = SetDebugSink([this](std::string_view line) { debug += line; });
         previousHandler = SetMessageBoxHandlerForTesting([this](const MessageBoxRequest& request) {
             messages.push_back(request);
@@ -65,7 +70,15 @@ protected:
         SetFileDialogHandlerForTesting(previousFileDialog);
         SetDebugSink(previousSink);
         SetLanguageModuleDirectoryForTesting(QString());
+        if (hadDataHome) {
+            qputenv("XDG_DATA_HOME", previousDataHome);
+        } else {
+            qunsetenv("XDG_DATA_HOME");
+        }
     }
+
+    // Where uploads keep their backups.
+    QString BackupFolder() const { return dataDir.filePath(QStringLiteral("r27-editor/backups")); }
 
     // Puts the shipped English module (copied next to the test program by the build) into the folder.
     void InstallEnglishModule() {
@@ -81,7 +94,7 @@ protected:
     // The window is built on first use, so that a test can first set up modules and the keypad.
     CMainFrame& frame() {
         if (!window) {
-            auto backend = std::make_unique<KeypadEmulator>();
+            auto backend = makeKeypad ? makeKeypad() : std::make_unique<KeypadEmulator>();
             emulator = backend.get();
             window = std::make_unique<CMainFrame>(std::move(backend));
             // A keypad that stops answering is noticed at once rather than after a second per exchange.
@@ -107,8 +120,11 @@ protected:
     }
 
     std::unique_ptr<CMainFrame> window;
+    // The keypad the window is built with; a plain emulated keypad when empty.
+    std::function<std::unique_ptr<KeypadEmulator>()> makeKeypad;
     KeypadEmulator* emulator = nullptr;
     QTemporaryDir moduleDir;
+    QTemporaryDir dataDir;
     std::string debug;
     std::vector<MessageBoxRequest> messages;
     std::vector<QMessageBox::StandardButton> answers;
@@ -116,6 +132,8 @@ protected:
     std::vector<QString> fileAnswers;
 
 private:
+    QByteArray previousDataHome;
+    bool hadDataHome = false;
     DebugSink previousSink;
     MessageBoxHandler previousHandler;
     FileDialogHandler previousFileDialog;

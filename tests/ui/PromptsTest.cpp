@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,35 @@ TEST(Prompts, MessageBoxShowsTheRequestAndReturnsTheButtonPressed) {
     EXPECT_EQ(caption, QStringLiteral("Zurücksetzten"));
     EXPECT_EQ(text, QStringLiteral("Wirklich?"));
     EXPECT_EQ(icon, QMessageBox::Question);
+}
+
+// What a box adds below its text and behind its details button; commands in the details (indented lines)
+// fit on one line each.
+TEST(Prompts, MessageBoxShowsInformativeTextAndDetailsWithWholeCommands) {
+    const QString command =
+        QStringLiteral("    sudo cp build/release/resources/linux/60-r27-keypad.rules /etc/udev/rules.d/");
+    QString informative;
+    QString details;
+    int detailsWidth = 0;
+    int commandWidth = 0;
+    ModalWatcher watcher([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        informative = box->informativeText();
+        details = box->detailedText();
+        auto* edit = box->findChild<QTextEdit*>();
+        ASSERT_NE(edit, nullptr);
+        detailsWidth = edit->minimumWidth();
+        commandWidth = edit->fontMetrics().horizontalAdvance(command);
+        box->accept();
+    });
+    ShowMessageBox(MessageBoxRequest{nullptr, "USB-Fehler", "Fehler", QMessageBox::Information,
+                                     QMessageBox::Ok, "Gesichert in /tmp/a.r27",
+                                     "Warum:\n\n" + command + "\n"});
+    ASSERT_TRUE(watcher.seen);
+    EXPECT_EQ(informative, QStringLiteral("Gesichert in /tmp/a.r27"));
+    EXPECT_EQ(details, "Warum:\n\n" + command + "\n");
+    EXPECT_GT(detailsWidth, commandWidth);
 }
 
 TEST(Prompts, FileDialogOffersKeytableFilesAndCancelGivesNoName) {

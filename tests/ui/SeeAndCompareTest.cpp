@@ -1,3 +1,4 @@
+#include "app/CDialogTransferProgress.h"
 #include "app/CompareDialog.h"
 #include "app/EditorState.h"
 #include "model/KeytableFile.h"
@@ -31,6 +32,11 @@ EditorFileState EditorHolds() {
     return state;
 }
 
+// The keypad is read under a progress dialog before the comparison shows.
+bool NotTheProgress(QWidget* modal) {
+    return qobject_cast<CDialogTransferProgress*>(modal) == nullptr;
+}
+
 class SeeAndCompare : public EditorWindowFixture {
 protected:
     CR27View& View() { return *frame().View(); }
@@ -39,12 +45,14 @@ protected:
     void Show(const EditorFileState& state) { ShowEditorState(View(), state, ShowOrder::Open); }
     // The comparison, with its dialog handed to `inspect` and closed with OK.
     void CompareInDialog(const std::function<void(CompareDialog&)>& inspect) {
-        ModalWatcher watcher([&inspect](QWidget* modal) {
-            auto* dialog = qobject_cast<CompareDialog*>(modal);
-            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-            inspect(*dialog);
-            QTest::mouseClick(FindControlAs<QPushButton>(dialog, control::Ok), Qt::LeftButton);
-        });
+        ModalWatcher watcher(
+            [&inspect](QWidget* modal) {
+                auto* dialog = qobject_cast<CompareDialog*>(modal);
+                ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+                inspect(*dialog);
+                QTest::mouseClick(FindControlAs<QPushButton>(dialog, control::Ok), Qt::LeftButton);
+            },
+            NotTheProgress);
         Run(command::CompareWithKeypad);
         EXPECT_TRUE(watcher.seen);
         EXPECT_TRUE(messages.empty());
@@ -108,10 +116,12 @@ TEST_F(SeeAndCompare, CompareSaysWhenThereIsNothingToListOrNothingToCompare) {
         window.reset();
         Show(EditorHolds());
         c.arrange(keypad());
-        const ModalWatcher unexpected([&c](QWidget* modal) {
-            ADD_FAILURE() << c.name << ": a dialog of differences opened";
-            modal->close();
-        });
+        const ModalWatcher unexpected(
+            [&c](QWidget* modal) {
+                ADD_FAILURE() << c.name << ": a dialog of differences opened";
+                modal->close();
+            },
+            NotTheProgress);
         Run(command::CompareWithKeypad);
         ASSERT_EQ(messages.size(), 1u) << c.name;
         EXPECT_EQ(messages[0].caption, c.caption) << c.name;

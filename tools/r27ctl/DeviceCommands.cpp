@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -7,11 +9,12 @@
 
 #include "device/BackendFactory.h"
 #include "device/CHidDevice.h"
-#include "device/DownloadedState.h"
 #include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
 #include "model/EditorFileState.h"
+#include "model/KeypadBackups.h"
 #include "model/KeytableFile.h"
+#include "model/PrintableText.h"
 #include "tools/r27ctl/Command.h"
 #include "tools/r27ctl/ConfigurationSources.h"
 #include "tools/r27ctl/DeviceMessages.h"
@@ -54,13 +57,18 @@ int ReportStatus(const r27::DeviceOutcome& outcome, const Keypad& keypad, std::o
         return ExitNoKeypad;
     case r27::DeviceStatus::UsbError:
         err << DeviceText::UsbError << "\n";
-        if (outcome.noAccess) {
-            err << NoAccessHint << "\n";
+        if (outcome.accessDenied) {
+            err << PermissionHelp << "\n";
+        } else if (outcome.noAccess) {
+            err << OpenFailedHint << "\n";
         }
         if (const std::string reason = keypad.EmulatorError(); !reason.empty()) {
             err << "r27ctl: " << reason << "\n";
         }
         return ExitUsbError;
+    case r27::DeviceStatus::Cancelled:
+    case r27::DeviceStatus::BackupFailed:
+        break;
     }
     return ExitUsbError;
 }
@@ -85,13 +93,20 @@ bool Confirmed(std::string_view question, bool yes, std::ostream& err) {
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-// Splits "FILE --yes" in any order; false on anything else.
-bool ParseYes(CommandArgs args, std::size_t files, std::optional<std::string_view>& file, bool& yes) {
-    yes = false;
+struct Flag {
+    std::string_view name;
+    bool* set;
+};
+
+// Splits "FILE" and the flags in any order; false on anything else.
+bool ParseArguments(CommandArgs args, std::size_t files, std::optional<std::string_view>& file,
+                    std::initializer_list<Flag> flags) {
     std::size_t found = 0;
     for (std::string_view arg : args) {
-        if (arg == "--yes") {
-            yes = true;
+        const auto flag = std::find_if(flags.begin(), flags.end(),
+                                       [&](const Flag& candidate) { return candidate.name == arg; });
+        if (flag != flags.end()) {
+            *flag->set = true;
         } else if (arg.starts_with("-") && arg != "-") {
             return false;
         } else {
@@ -100,6 +115,22 @@ bool ParseYes(CommandArgs args, std::size_t files, std::optional<std::string_vie
         }
     }
     return found == files;
+}
+
+// After a failed upload: what became of the keypad, and where its previous configuration is.
+void ReportUploadFailure(const r27::UploadOutcome& outcome, std::ostream& err) {
+    if (outcome.differingBlock) {
+        err << "r27ctl: block " << *outcome.differingBlock << " did not read back as it was written\n";
+    }
+    if (outcome.stage == r27::UploadStage::Reading && outcome.status == r27::DeviceStatus::UsbError) {
+        err << BackupText::ReadFailed << "\n";
+    }
+    if (!outcome.backupFile.empty()) {
+        err << BackupText::Saved << r27::DisplayPath(outcome.backupFile) << "\n";
+        if (outcome.stage >= r27::UploadStage::Writing) {
+            err << BackupText::KeypadChanged << "\n";
+        }
+    }
 }
 
 } // namespace
@@ -125,13 +156,23 @@ int RunInfo(CommandArgs args, std::ostream& out, std::ostream& err) {
 int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
     std::optional<std::string_view> file;
     bool yes = false;
-    if (!ParseYes(args, 1, file, yes)) {
+    bool noBackup = false;
+    if (!ParseArguments(args, 1, file, {{"--yes", &yes}, {"--no-backup", &noBackup}})) {
         return ExitUsage;
     }
     const auto read = r27::ReadKeytableFile(std::string(*file));
     if (!read) {
         err << "r27ctl: " << read.error << "\n";
         return ExitInvalidFile;
+    }
+    r27::UploadOptions options;
+    if (!noBackup) {
+        options.backupFolder = r27::BackupFolder();
+        if (!options.backupFolder) {
+            err << "r27ctl: no folder for the backup: neither XDG_DATA_HOME nor HOME is an absolute path "
+                   "(--no-backup uploads without one)\n";
+            return ExitInvalidFile;
+        }
     }
     if (!Confirmed(DeviceText::UploadQuestion, yes, err)) {
         return ExitDeclined;
@@ -145,13 +186,23 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
     keypad->device->layers = state.configuration.layers;
     keypad->device->macros = state.configuration.macros;
 
-    const r27::UploadOutcome outcome = r27::UploadConfiguration(*keypad->device);
+    const r27::UploadOutcome outcome = r27::UploadConfiguration(*keypad->device, options);
+    if (outcome.status == r27::DeviceStatus::BackupFailed) {
+        err << "r27ctl: cannot save the backup: " << outcome.backupError << "\n"
+            << BackupText::NotSaved << "\n";
+        return ExitInvalidFile;
+    }
     if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
+        ReportUploadFailure(outcome, err);
         return status;
     }
     if (outcome.erase.Refused()) {
         ReportRefusal(outcome.erase.reasonCode, err);
+        ReportUploadFailure(outcome, err);
         return ExitKeypadRefused;
+    }
+    if (!outcome.backupFile.empty()) {
+        out << BackupText::Saved << r27::DisplayPath(outcome.backupFile) << "\n";
     }
     out << DeviceText::UploadDone << "\n";
     return ExitOk;
@@ -196,16 +247,14 @@ int ReadKeypad(r27::EditorFileState& state, bool settings, std::ostream& err) {
         err << DeviceText::UsbError << "\nr27ctl: the keypad did not tell its " << missing << "\n";
         return ExitUsbError;
     }
-    state.configuration.layers = keypad->device->layers;
-    state.configuration.macros = keypad->device->macros;
-    r27::ApplyDownloadAnswers(outcome, state);
+    state = r27::DownloadedState(*keypad->device, outcome);
     return ExitOk;
 }
 
 int RunErase(CommandArgs args, std::ostream& out, std::ostream& err) {
     std::optional<std::string_view> none;
     bool yes = false;
-    if (!ParseYes(args, 0, none, yes)) {
+    if (!ParseArguments(args, 0, none, {{"--yes", &yes}})) {
         return ExitUsage;
     }
     if (!Confirmed(DeviceText::EraseQuestion, yes, err)) {

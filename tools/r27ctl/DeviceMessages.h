@@ -16,9 +16,32 @@ inline constexpr std::string_view UploadQuestion =
 inline constexpr std::string_view EraseQuestion = "Do you really want to delete the data on the device?";
 } // namespace DeviceText
 
-// r27ctl's own addition to the USB error when the keypad's interfaces could not be opened for writing.
-inline constexpr std::string_view NoAccessHint =
-    "The keypad was found, but this user may not open it: install the udev rule 60-r27-keypad.rules "
-    "(see the README), then run \"udevadm control --reload\" and \"udevadm trigger\" or replug the keypad.";
+// What follows the USB error when the keypad was found but this user may not open it: the editor's English
+// details text of that message, line for line.
+inline constexpr std::string_view PermissionHelp =
+    "The keypad was found, but this user may not open it. The udev rule 60-r27-keypad.rules gives the user "
+    "at the seat access; the r27-editor package installs it. After a build from source, install it from the "
+    "source folder with:\n"
+    "\n"
+    "    sudo cp build/release/resources/linux/60-r27-keypad.rules /etc/udev/rules.d/\n"
+    "    sudo udevadm control --reload\n"
+    "    sudo udevadm trigger\n"
+    "\n"
+    "Replugging the keypad does the same as the last command; no reboot is needed.";
+
+// When the keypad's interfaces could not be opened for a reason other than permissions.
+inline constexpr std::string_view OpenFailedHint =
+    "The keypad was found, but it could not be opened for reading and writing.";
+
+// An upload's backup of what the keypad held before, and what became of the upload.
+namespace BackupText {
+inline constexpr std::string_view Saved = "The keypad's previous configuration was saved in: ";
+inline constexpr std::string_view ReadFailed =
+    "The keypad's configuration could not be read for the backup, so nothing was uploaded; the keypad is "
+    "unchanged.";
+inline constexpr std::string_view NotSaved = "Nothing was uploaded; the keypad is unchanged.";
+inline constexpr std::string_view KeypadChanged =
+    "The keypad may now be erased or partly written. Upload the backup to restore it.";
+} // namespace BackupText
 
 } // namespace r27ctl

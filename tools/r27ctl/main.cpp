@@ -28,9 +28,10 @@ constexpr std::array Commands{
     Command{"sheet", "r27ctl sheet [--lang de|en] FILE OUT.pdf|OUT.png", SheetSummary, RunSheet,
             ExitInvalidFile},
     Command{"info", "r27ctl info", "show the keypad's information", RunInfo, ExitOutputLost},
-    Command{"upload", "r27ctl upload FILE [--yes]",
-            "erase the keypad and write the key layers and macros of FILE into it", RunUpload,
-            ExitOutputLost},
+    Command{"upload", "r27ctl upload FILE [--yes] [--no-backup]",
+            "keep the keypad's configuration in a backup file, erase the keypad, write the key layers and\n"
+            "      macros of FILE into it and read them back",
+            RunUpload, ExitOutputLost},
     Command{
         "download", "r27ctl download FILE",
         "write FILE with the keypad's configuration, pointing-device settings, custom bytes and lock keys",

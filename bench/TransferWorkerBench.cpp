@@ -1,0 +1,108 @@
+// What keeping a transfer safe costs, over an emulated keypad whose reports take 1 ms each way, as over a
+// slow USB link: the safe upload (backup read, erase, block writes, read-back) against the bare upload of
+// an erase and the block writes; and the safe upload through the editor's worker thread and progress
+// dialog against the same exchanges made directly on the calling thread.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <chrono>
+
+#include "app/TransferRunner.h"
+#include "device/CHidDevice.h"
+#include "device/KeypadEmulator.h"
+#include "device/Transfers.h"
+#include "uibase/LanguageText.h"
+
+namespace r27 {
+namespace {
+
+constexpr std::chrono::milliseconds ReportLatency{1};
+
+// An emulated keypad with the link's latency, the device object on it, and a backups folder of its own.
+struct SlowLink {
+    SlowLink() : device(emulator) {
+        emulator.SetLatency(ReportLatency);
+        device.SetCell(0, 1, 1, 0x0004);
+        options.backupFolder = (folder.path() + QStringLiteral("/backups")).toStdString();
+    }
+    void Count(benchmark::State& state) const {
+        state.counters["exchanges"] = benchmark::Counter(static_cast<double>(emulator.ExchangeCount()),
+                                                         benchmark::Counter::kAvgIterations);
+    }
+
+    QTemporaryDir folder;
+    KeypadEmulator emulator;
+    CHidDevice device;
+    UploadOptions options;
+};
+
+void BM_BareUpload(benchmark::State& state) {
+    SlowLink link;
+    for (auto _ : state) {
+        if (link.device.Open() != 1) {
+            state.SkipWithError("no keypad");
+            break;
+        }
+        Report answer{};
+        bool ok = link.device.Erase(answer) == ExchangeOk;
+        link.device.ComposeImage();
+        for (std::size_t block = 0; ok && block < BlockCount; ++block) {
+            ok = link.device.WriteBlock(block) == ExchangeOk;
+        }
+        link.device.Close();
+        if (!ok) {
+            state.SkipWithError("upload failed");
+            break;
+        }
+    }
+    link.Count(state);
+}
+BENCHMARK(BM_BareUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+void BM_SafeUploadDirect(benchmark::State& state) {
+    SlowLink link;
+    for (auto _ : state) {
+        if (UploadConfiguration(link.device, link.options).status != DeviceStatus::Ok) {
+            state.SkipWithError("upload failed");
+            break;
+        }
+    }
+    link.Count(state);
+}
+BENCHMARK(BM_SafeUploadDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+void BM_SafeUploadThroughWorker(benchmark::State& state) {
+    SlowLink link;
+    QWidget owner;
+    owner.show();
+    for (auto _ : state) {
+        UploadOutcome outcome;
+        RunTransfer(&owner, GermanTag, QStringLiteral("Einstellungen Hochladen"),
+                    [&](const TransferMonitor& monitor) {
+                        outcome = UploadConfiguration(link.device, link.options, monitor);
+                    });
+        if (outcome.status != DeviceStatus::Ok) {
+            state.SkipWithError("upload failed");
+            break;
+        }
+    }
+    link.Count(state);
+}
+BENCHMARK(BM_SafeUploadThroughWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+} // namespace
+} // namespace r27
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

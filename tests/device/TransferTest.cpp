@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/BackendFactory.h"
+#include "device/CHidDevice.h"
+#include "device/KeypadEmulator.h"
+#include "device/Transfers.h"
+#include "model/EditorFileState.h"
+#include "model/KeypadBackups.h"
+#include "tests/device/FaultNames.h"
+#include "tests/model/TemporaryFolder.h"
+
+namespace r27 {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::chrono::milliseconds QuickTimeout{2};
+
+using test::Fault;
+
+// A keypad that holds something in every region and in every setting, and an editor that holds another
+// configuration to upload over it.
+KeypadState ConfiguredKeypad() {
+    KeypadState keypad;
+    for (std::size_t i = 0; i < keypad.memory.size(); ++i) {
+        keypad.memory[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    }
+    keypad.customBytes[3] = 0x17;
+    keypad.lockKeys = 0x32;
+    keypad.pointingDevice[0] = 0x01;
+    return keypad;
+}
+
+struct Link {
+    explicit Link(EmulatorFaults faults = {}, KeypadState state = ConfiguredKeypad())
+        : emulator(std::move(state), std::move(faults)), device(emulator, QuickTimeout) {
+        device.SetCell(0, 0, 0, 0xE004);
+        device.SetMacroByte(175, 31, 0x2A);
+    }
+    KeypadEmulator emulator;
+    CHidDevice device;
+};
+
+// What the editor holds after opening a keytable file.
+EditorFileState Opened(const fs::path& file) {
+    EditorFileState state;
+    const auto read = ReadKeytableFile(file);
+    EXPECT_TRUE(read) << read.error;
+    if (read) {
+        state.Apply(*read.content);
+    }
+    return state;
+}
+
+// What the editor holds after a download from `keypad` from a fresh start.
+EditorFileState Downloaded(const KeypadState& keypad) {
+    EditorFileState state;
+    state.customBytes = keypad.customBytes;
+    state.lockKeys = LockKeySelection::FromByte(keypad.lockKeys);
+    state.mouse.ShowSettings(keypad.pointingDevice);
+    state.configuration.ReplaceImage(keypad.memory);
+    state.configuration.ParseLayers();
+    state.configuration.ParseMacros();
+    return state;
+}
+
+// The upload tells its progress before every exchange, over every exchange it will make, and may be
+// cancelled only while that leaves the keypad as it was.
+TEST(Transfers, ProgressCoversEveryExchangeAndCancellingEndsAtTheErase) {
+    test::TemporaryFolder folder;
+    Link link;
+    std::vector<TransferProgress> seen;
+    const TransferMonitor monitor{[&](const TransferProgress& p) { seen.push_back(p); }, nullptr};
+    const UploadOutcome outcome = UploadConfiguration(link.device, {folder.path}, monitor);
+    ASSERT_EQ(outcome.status, DeviceStatus::Ok);
+    ASSERT_EQ(link.emulator.ExchangeCount(), 748u);
+
+    struct Run {
+        TransferStep step;
+        std::size_t reports;
+        bool cancellable;
+    };
+    const Run expected[] = {{TransferStep::Reading, 251, true},
+                            {TransferStep::SavingBackup, 1, true},
+                            {TransferStep::Erasing, 1, false},
+                            {TransferStep::Writing, 248, false},
+                            {TransferStep::Verifying, 248, false}};
+    std::size_t at = 0;
+    for (const Run& run : expected) {
+        for (std::size_t i = 0; i < run.reports; ++i, ++at) {
+            ASSERT_LT(at, seen.size());
+            EXPECT_EQ(seen[at].step, run.step) << at;
+            EXPECT_EQ(seen[at].cancellable, run.cancellable) << at;
+            EXPECT_EQ(seen[at].total, 748u) << at;
+        }
+    }
+    EXPECT_EQ(at, seen.size());
+    EXPECT_EQ(seen[0].done, 0u);
+    EXPECT_EQ(seen.back().done, 747u);
+    const TransferProgress& firstWrite = seen[253];
+    EXPECT_EQ(firstWrite.block, 1u);
+    EXPECT_EQ(firstWrite.blockCount, 248u);
+    EXPECT_EQ(seen[253 + 247].block, 248u);
+}
+
+TEST(Transfers, ACancelledTransferLeavesTheKeypadAndTheEditorAsTheyWere) {
+    struct Case {
+        const char* name;
+        bool upload;
+        // Cancel once this progress has been reported.
+        std::function<bool(const TransferProgress&)> cancelAfter;
+        DeviceStatus status;
+        std::size_t exchanges;
+        bool backupKept;
+    };
+    const auto block = [](TransferStep step, std::size_t n) {
+        return [=](const TransferProgress& p) { return p.step == step && p.block == n; };
+    };
+    const Case cases[] = {
+        {"download, at block 100", false, block(TransferStep::Reading, 100), DeviceStatus::Cancelled, 100,
+         false},
+        {"download, at the settings", false, [](const TransferProgress& p) { return p.done == 249; },
+         DeviceStatus::Cancelled, 250, false},
+        {"upload, reading the backup", true, block(TransferStep::Reading, 100), DeviceStatus::Cancelled, 100,
+         false},
+        {"upload, once the backup is saved", true,
+         [](const TransferProgress& p) { return p.step == TransferStep::SavingBackup; },
+         DeviceStatus::Cancelled, 251, true},
+        {"upload, once the erase is sent", true,
+         [](const TransferProgress& p) { return p.step == TransferStep::Erasing; }, DeviceStatus::Ok, 748,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder folder;
+        Link link;
+        const DeviceConfiguration before = link.device;
+        const DeviceImage imageBefore = link.device.image;
+        bool cancel = false;
+        const TransferMonitor monitor{[&](const TransferProgress& p) { cancel = cancel || c.cancelAfter(p); },
+                                      [&] { return cancel; }};
+        const DeviceStatus status = c.upload ? UploadConfiguration(link.device, {folder.path}, monitor).status
+                                             : DownloadConfiguration(link.device, monitor).status;
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(link.emulator.ExchangeCount(), c.exchanges);
+        EXPECT_EQ(ListBackups(folder.path).size(), c.backupKept ? 1u : 0u);
+        EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);
+        if (c.status == DeviceStatus::Cancelled) {
+            EXPECT_EQ(link.emulator.Keypad(), ConfiguredKeypad());
+            EXPECT_EQ(static_cast<const DeviceConfiguration&>(link.device), before);
+            EXPECT_EQ(link.device.image, imageBefore);
+        }
+    }
+}
+
+// Wherever an upload stops, it says where, the keypad is unchanged up to the erase, and from the erase on
+// the backup of what the keypad held is there to upload again.
+TEST(Transfers, AnUploadThatStopsSaysWhereAndKeepsTheBackup) {
+    struct Case {
+        const char* name;
+        EmulatorFaults faults;
+        DeviceStatus status;
+        UploadStage stage;
+        bool backupKept;
+        bool keypadChanged;
+        std::optional<std::size_t> differingBlock;
+    };
+    constexpr std::optional<std::size_t> None;
+    const Case cases[] = {
+        {"silent from the first block", Fault("silent-from:1"), DeviceStatus::UsbError, UploadStage::Reading,
+         false, false, None},
+        {"answers too short for a block", Fault("short-answers"), DeviceStatus::UsbError,
+         UploadStage::Reading, false, false, None},
+        // The emulated keypad takes no request that it does not answer; a real one may have erased.
+        {"no answer to the erase", Fault("silent-from:252"), DeviceStatus::UsbError, UploadStage::Erasing,
+         true, false, None},
+        {"silent from block 47", Fault("silent-from:300"), DeviceStatus::UsbError, UploadStage::Writing, true,
+         true, None},
+        {"silent while reading back", Fault("silent-from:600"), DeviceStatus::UsbError,
+         UploadStage::Verifying, true, true, None},
+        {"block 17 reads back otherwise", Fault("corrupt-block:17"), DeviceStatus::UsbError,
+         UploadStage::Verifying, true, true, 17},
+        {"erase refused", Fault("erase-refuse:4"), DeviceStatus::Ok, UploadStage::Erasing, true, false, None},
+        {"every block arrives as written", {}, DeviceStatus::Ok, UploadStage::Done, true, true, None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder folder;
+        Link link(c.faults);
+        const UploadOutcome outcome = UploadConfiguration(link.device, {folder.path});
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.stage, c.stage);
+        EXPECT_EQ(outcome.differingBlock, c.differingBlock);
+        EXPECT_NE(link.emulator.Keypad().memory == ConfiguredKeypad().memory, c.keypadChanged);
+        EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);
+        ASSERT_EQ(!outcome.backupFile.empty(), c.backupKept);
+        EXPECT_EQ(ListBackups(folder.path).size(), c.backupKept ? 1u : 0u);
+        if (c.backupKept) {
+            EXPECT_EQ(Opened(outcome.backupFile), Downloaded(ConfiguredKeypad()));
+        }
+    }
+}
+
+TEST(Transfers, ABackupThatCannotBeSavedStopsTheUploadBeforeTheErase) {
+    test::TemporaryFolder folder;
+    std::ofstream(folder.path / "backups") << "a file where the folder belongs";
+    Link link;
+    const UploadOutcome outcome = UploadConfiguration(link.device, {folder.path / "backups"});
+    EXPECT_EQ(outcome.status, DeviceStatus::BackupFailed);
+    EXPECT_EQ(outcome.stage, UploadStage::SavingBackup);
+    EXPECT_EQ(outcome.backupProblem, (FileProblem{FileProblem::Kind::System, ENOTDIR, 0}));
+    EXPECT_NE(outcome.backupError.find("backups"), std::string::npos) << outcome.backupError;
+    EXPECT_EQ(link.emulator.ExchangeCount(), 251u);
+    EXPECT_EQ(link.emulator.Keypad(), ConfiguredKeypad());
+}
+
+// A keypad found but not opened tells why, so that only a permission problem is reported as one.
+TEST(Transfers, AKeypadThatCannotBeOpenedSaysWhetherPermissionsAreWhy) {
+    for (const auto& [fault, denied] : {std::pair{"refuse-open", true}, std::pair{"refuse-open:io", false}}) {
+        SCOPED_TRACE(fault);
+        Link link(Fault(fault));
+        const DownloadOutcome outcome = DownloadConfiguration(link.device);
+        EXPECT_EQ(outcome.status, DeviceStatus::UsbError);
+        EXPECT_TRUE(outcome.noAccess);
+        EXPECT_EQ(outcome.accessDenied, denied);
+    }
+    Link fine;
+    EXPECT_FALSE(DownloadConfiguration(fine.device).accessDenied);
+}
+
+TEST(Transfers, EmulatorLatencyIsWholeMillisecondsUpToOneSecond) {
+    struct Case {
+        const char* text;
+        std::optional<int> milliseconds;
+    };
+    const Case cases[] = {{"", 0},    {"0", 0},    {"1", 1},    {"1000", 1000}, {"1001", {}},
+                          {"-1", {}}, {"1.5", {}}, {"1ms", {}}, {" 1", {}},     {"\x1b[2J", {}}};
+    for (const Case& c : cases) {
+        std::string error;
+        const auto latency = ParseEmulatorLatency(c.text, error);
+        ASSERT_EQ(latency.has_value(), c.milliseconds.has_value()) << c.text;
+        if (latency) {
+            EXPECT_EQ(latency->count(), *c.milliseconds);
+        } else {
+            EXPECT_NE(error.find("R27_EMULATOR_LATENCY_MS"), std::string::npos);
+            EXPECT_EQ(error.find('\x1b'), std::string::npos);
+        }
+    }
+}
+
+} // namespace
+} // namespace r27
