@@ -205,6 +205,12 @@ TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
         View().customPage->SetCustomBytes(edited);
         const EditorFileState before = CaptureEditorState(View());
         const DeviceImage imageBefore = View().Device().image;
+        const ModalWatcher unexpected(
+            [](QWidget* modal) {
+                ADD_FAILURE() << modal->metaObject()->className() << " opened after the cancel";
+                modal->close();
+            },
+            [](QWidget* modal) { return qobject_cast<CDialogTransferProgress*>(modal) == nullptr; });
         const bool held = RunHeld(command, request, [&](CDialogTransferProgress& dialog) {
             QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
             EXPECT_TRUE(dialog.CancelRequested());
