@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CTabViews.h"
+#include "app/EditorState.h"
 #include "pages/CFormViewCustom.h"
 #include "pages/CFormViewDefault.h"
 #include "pages/CFormViewFn1.h"
@@ -26,7 +27,7 @@ struct CommandEntry {
     void (CR27View::*handler)();
 };
 
-constexpr std::array<CommandEntry, 9> CommandTable{{
+constexpr std::array<CommandEntry, 11> CommandTable{{
     {command::New, &CR27View::OnFileNew},
     {command::Open, &CR27View::OnFileOpen},
     {command::Save, &CR27View::OnFileSave},
@@ -36,6 +37,8 @@ constexpr std::array<CommandEntry, 9> CommandTable{{
     {command::DeviceInfo, &CR27View::OnDeviceInfo},
     {command::LanguageGerman, &CR27View::OnLanguageGerman},
     {command::LanguageEnglish, &CR27View::OnLanguageEnglish},
+    {command::ExportSheet, &CR27View::OnExportSheet},
+    {command::CompareWithKeypad, &CR27View::OnCompareWithKeypad},
 }};
 
 // The form the view is laid out on, and its tab control, in dialog units.
@@ -137,6 +140,8 @@ bool CR27View::IsCommandEnabled(int id) const {
         return enableDeviceInfo;
     case command::LanguageGerman:
     case command::LanguageEnglish:
+    case command::ExportSheet:
+    case command::CompareWithKeypad:
         return true;
     default:
         return false;
@@ -176,6 +181,18 @@ void CR27View::OnErase() {
 
 void CR27View::OnDeviceInfo() {
     deviceCommands.ShowInformation();
+}
+
+// Both look at the configuration as one whole, as Save would write it.
+void CR27View::OnExportSheet() {
+    seeAndCompareCommands.ExportSheet(CaptureEditorState(*this), QString());
+}
+
+void CR27View::OnCompareWithKeypad() {
+    const EditorFileState editor = CaptureEditorState(*this);
+    if (const auto keypad = deviceCommands.ReadAside(command::CompareWithKeypad)) {
+        seeAndCompareCommands.ShowComparison(editor, *keypad);
+    }
 }
 
 void CR27View::OnLanguageGerman() {

@@ -3,6 +3,7 @@
 #include "app/CommandResult.h"
 #include "app/DeviceCommands.h"
 #include "app/KeytableCommands.h"
+#include "app/SeeAndCompareCommands.h"
 #include "device/CHidDevice.h"
 #include "device/HidBackend.h"
 
@@ -55,10 +56,14 @@ public:
     void OnDeviceInfo();
     void OnLanguageGerman();
     void OnLanguageEnglish();
+    void OnExportSheet();
+    void OnCompareWithKeypad();
 
     CTabViews* TabViews() const { return tabViews; }
     CHidDevice& Device() { return device; }
     const CHidDevice& Device() const { return device; }
+    // The link to the keypad, for a command that needs a device object of its own on it.
+    HidBackend& Backend() { return *backend; }
 
     CFormViewDefault* defaultPage = nullptr;
     CFormViewFn1* fn1Page = nullptr;
@@ -85,6 +90,7 @@ private:
     QString languageTag;
     DeviceCommands deviceCommands{*this};
     KeytableCommands keytableCommands{*this};
+    SeeAndCompareCommands seeAndCompareCommands{*this};
 };
 
 } // namespace r27

@@ -13,6 +13,8 @@ inline constexpr int Erase = 32777;
 inline constexpr int DeviceInfo = 32778;
 inline constexpr int LanguageGerman = 32780;
 inline constexpr int LanguageEnglish = 32781;
+inline constexpr int ExportSheet = 32790;
+inline constexpr int CompareWithKeypad = 32791;
 inline constexpr int About = 57664;
 inline constexpr int Exit = 57665;
 } // namespace command
@@ -70,6 +72,12 @@ inline constexpr int FileAccessDenied = 3221;
 inline constexpr int FileSystemReadOnly = 3222;
 inline constexpr int FileDiskFull = 3223;
 inline constexpr int FileSystemError = 3224;
+// The keymap sheet and the comparison with the keypad.
+inline constexpr int CompareCaption = 3300;
+inline constexpr int CompareIntro = 3301;
+inline constexpr int NoDifferences = 3302;
+inline constexpr int SheetFormats = 3303;
+inline constexpr int ExportSheetCaption = 3304;
 // The keypad transfers: the steps their progress dialog shows (TransferWriting with the block, %1 of %2).
 inline constexpr int TransferReading = 3501;
 inline constexpr int TransferSavingBackup = 3502;
