@@ -54,6 +54,9 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     AddCommand(menus[0], command::Open, QStringLiteral("Ö&ffnen...\tStrg+O"));
     AddCommand(menus[0], command::Save, QStringLiteral("Speichern &unter..."));
     menus[0]->addSeparator();
+    AddCommand(menus[0], command::ExportSheet, BuiltInText(command::ExportSheet));
+    AddCommand(menus[0], command::CompareWithKeypad, BuiltInText(command::CompareWithKeypad));
+    menus[0]->addSeparator();
     AddCommand(menus[0], command::Exit, QStringLiteral("&Beenden"));
     // The relabel finds the template's menus by the pointers it keeps, so the Edit menu may stand between
     // them.
@@ -159,6 +162,9 @@ void CMainFrame::UpdateCommandStates() {
     for (int id = command::New; id <= command::DeviceInfo; ++id) {
         actions.at(id)->setEnabled(view->IsCommandEnabled(id));
     }
+    for (const int id : {command::ExportSheet, command::CompareWithKeypad}) {
+        actions.at(id)->setEnabled(view->IsCommandEnabled(id));
+    }
 }
 
 void CMainFrame::UpdateEditCommands() {
@@ -205,8 +211,9 @@ void CMainFrame::SetLanguage(const QString& tag) {
     menus[2]->setTitle(LoadLangString(text::MenuHelp, tag));
     // The toolbar's buttons take their accessible names from these texts.
     for (const int id :
-         {command::New, command::Open, command::Save, command::Upload, command::Download, command::Erase,
-          command::DeviceInfo, command::Exit, command::LanguageGerman, command::LanguageEnglish}) {
+         {command::New, command::Open, command::Save, command::ExportSheet, command::CompareWithKeypad,
+          command::Upload, command::Download, command::Erase, command::DeviceInfo, command::Exit,
+          command::LanguageGerman, command::LanguageEnglish}) {
         actions.at(id)->setText(LoadLangString(static_cast<std::uint16_t>(id), tag));
     }
     actions.at(command::About)->setText(QStringLiteral("Version ") + VersionText());

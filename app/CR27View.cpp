@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CTabViews.h"
+#include "app/EditorState.h"
 #include "app/StepNames.h"
 #include "pages/CFormViewCustom.h"
 #include "pages/CFormViewDefault.h"
@@ -30,7 +31,7 @@ struct CommandEntry {
     void (CR27View::*handler)();
 };
 
-constexpr std::array<CommandEntry, 11> CommandTable{{
+constexpr std::array<CommandEntry, 13> CommandTable{{
     {command::New, &CR27View::OnFileNew},
     {command::Open, &CR27View::OnFileOpen},
     {command::Save, &CR27View::OnFileSave},
@@ -40,6 +41,8 @@ constexpr std::array<CommandEntry, 11> CommandTable{{
     {command::DeviceInfo, &CR27View::OnDeviceInfo},
     {command::LanguageGerman, &CR27View::OnLanguageGerman},
     {command::LanguageEnglish, &CR27View::OnLanguageEnglish},
+    {command::ExportSheet, &CR27View::OnExportSheet},
+    {command::CompareWithKeypad, &CR27View::OnCompareWithKeypad},
     {command::Undo, &CR27View::OnEditUndo},
     {command::Redo, &CR27View::OnEditRedo},
 }};
@@ -159,6 +162,8 @@ bool CR27View::IsCommandEnabled(int id) const {
         return enableDeviceInfo;
     case command::LanguageGerman:
     case command::LanguageEnglish:
+    case command::ExportSheet:
+    case command::CompareWithKeypad:
         return true;
     case command::Undo:
         return history.CanUndo();
@@ -213,6 +218,18 @@ void CR27View::OnErase() {
 
 void CR27View::OnDeviceInfo() {
     deviceCommands.ShowInformation();
+}
+
+// Both look at the configuration as one whole, as Save would write it.
+void CR27View::OnExportSheet() {
+    seeAndCompareCommands.ExportSheet(CaptureEditorState(*this), QString());
+}
+
+void CR27View::OnCompareWithKeypad() {
+    const EditorFileState editor = CaptureEditorState(*this);
+    if (const auto keypad = deviceCommands.ReadAside(command::CompareWithKeypad)) {
+        seeAndCompareCommands.ShowComparison(editor, *keypad);
+    }
 }
 
 void CR27View::OnLanguageGerman() {

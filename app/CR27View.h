@@ -4,6 +4,7 @@
 #include "app/DeviceCommands.h"
 #include "app/EditHistory.h"
 #include "app/KeytableCommands.h"
+#include "app/SeeAndCompareCommands.h"
 #include "device/CHidDevice.h"
 #include "device/HidBackend.h"
 
@@ -59,6 +60,8 @@ public:
     void OnLanguageEnglish();
     void OnEditUndo();
     void OnEditRedo();
+    void OnExportSheet();
+    void OnCompareWithKeypad();
 
     // Whether the window may close: never while a transfer runs; otherwise true when the configuration is
     // not modified, or the user saved it or chose to discard it.
@@ -79,6 +82,8 @@ public:
     CTabViews* TabViews() const { return tabViews; }
     CHidDevice& Device() { return device; }
     const CHidDevice& Device() const { return device; }
+    // The link to the keypad, for a command that needs a device object of its own on it.
+    HidBackend& Backend() { return *backend; }
 
     CFormViewDefault* defaultPage = nullptr;
     CFormViewFn1* fn1Page = nullptr;
@@ -111,6 +116,7 @@ private:
     EditHistory history{*this};
     DeviceCommands deviceCommands{*this};
     KeytableCommands keytableCommands{*this};
+    SeeAndCompareCommands seeAndCompareCommands{*this};
 };
 
 } // namespace r27

@@ -137,6 +137,22 @@ void DeviceCommands::ShowInformation() {
     dialog.exec();
 }
 
+std::optional<EditorFileState> DeviceCommands::ReadAside(int commandId) {
+    CHidDevice keypad(view.Backend(), view.Device().AnswerTimeout());
+    DownloadOutcome outcome;
+    const bool cancelled = Run(
+        commandId, [&](const TransferMonitor& monitor) { outcome = DownloadConfiguration(keypad, monitor); });
+    NoteAccess(outcome);
+    if (cancelled || outcome.status == DeviceStatus::Cancelled || !ReportFailure(outcome)) {
+        return std::nullopt;
+    }
+    if (!AllSettingsDownloaded(outcome)) {
+        ShowUsbError(outcome);
+        return std::nullopt;
+    }
+    return DownloadedState(keypad, outcome);
+}
+
 bool DeviceCommands::Run(int commandId, const std::function<void(const TransferMonitor&)>& transfer) {
     busy = true;
     const auto done = qScopeGuard([this] { busy = false; });

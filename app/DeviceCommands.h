@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace r27 {
 
 class CR27View;
 struct DeviceOutcome;
+struct EditorFileState;
 struct TransferMonitor;
 struct UploadOutcome;
 
@@ -31,6 +33,11 @@ public:
     CommandResult Download();
     void Erase();
     void ShowInformation();
+    // Reads the keypad as Download does, under the progress dialog captioned with `commandId`'s text, into a
+    // device object of its own, so that the editor's stays as it is. None after a cancel, or after the
+    // message Download would show; a settings request left unanswered fails the read with the USB error,
+    // since the state would otherwise hold a setting that did not come from the keypad.
+    std::optional<EditorFileState> ReadAside(int commandId);
 
     // Whether a transfer is running. Nothing else may start meanwhile: the worker owns the device object.
     bool Busy() const { return busy; }

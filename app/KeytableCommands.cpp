@@ -2,32 +2,15 @@
 
 #include "app/CR27View.h"
 #include "app/EditorState.h"
-#include "app/FileProblemText.h"
+#include "app/FileMessages.h"
 #include "model/DebugOutput.h"
 #include "model/KeytableFile.h"
-#include "model/PrintableText.h"
 #include "pages/CFormViewCustom.h"
-#include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
-#include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-
 namespace r27 {
-namespace {
-
-std::filesystem::path LocalPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// The file's name as every message names it, control characters escaped.
-QString ShownPath(const QString& path) {
-    return QString::fromStdString(DisplayPath(LocalPath(path)));
-}
-
-} // namespace
 
 KeytableCommands::KeytableCommands(CR27View& view) : view(view) {}
 
@@ -99,20 +82,12 @@ void KeytableCommands::RememberFolderOf(const QString& path) {
 }
 
 bool KeytableCommands::ConfirmReplace(const QString& path) {
-    const QString& tag = view.LanguageTag();
-    return ShowMessageBox(MessageBoxRequest{
-               &view, LoadLangString(text::SaveFileCaption, tag),
-               LoadLangString(text::ReplaceFileQuestion, tag).arg(ShownPath(path)), QMessageBox::Question,
-               QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
+    return ConfirmReplaceFile(&view, view.LanguageTag(), text::SaveFileCaption, path);
 }
 
 void KeytableCommands::ShowFileError(int captionId, int textId, const QString& path,
                                      const FileProblem& problem) {
-    const QString& tag = view.LanguageTag();
-    ShowMessageBox(MessageBoxRequest{&view, LoadLangString(static_cast<std::uint16_t>(captionId), tag),
-                                     LoadLangString(static_cast<std::uint16_t>(textId), tag)
-                                         .arg(ShownPath(path), FileProblemText(problem, tag)),
-                                     QMessageBox::Critical, QMessageBox::Ok});
+    r27::ShowFileError(&view, view.LanguageTag(), captionId, textId, path, problem);
 }
 
 } // namespace r27

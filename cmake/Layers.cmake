@@ -21,16 +21,18 @@ endfunction()
 # The layers.
 r27_folder(model)
 r27_folder(device USES model)
+r27_folder(sheet USES model)
 r27_folder(uibase USES model)
 r27_folder(pages USES uibase device model)
-r27_folder(app USES pages uibase device model)
+r27_folder(app USES pages uibase sheet device model)
 # The programs, benchmarks and tests above them.
-r27_folder(tools/r27ctl USES device model)
-r27_folder(bench USES app pages uibase device model)
+r27_folder(tools/r27ctl USES sheet device model)
+r27_folder(bench USES app pages uibase sheet device model)
 r27_folder(tests/model USES model)
 r27_folder(tests/device USES tests/model device model)
+r27_folder(tests/sheet USES tests/model sheet model)
 r27_folder(tests/fuzz USES uibase device model)
-r27_folder(tests/ui USES app pages uibase device model tests/model)
+r27_folder(tests/ui USES app pages uibase sheet device model tests/model)
 
 # r27_add_layer(<folder> <sources>...): the static library of a layer folder, linked to the layers it may
 # use. Sources are relative to the folder.

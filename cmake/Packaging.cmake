@@ -48,9 +48,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${R27_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt finds its window-system plugin at run time, so no library dependency names it; the platform's own
-# dialog texts come from Qt's translations.
+# dialog texts come from Qt's translations. The keymap sheet is drawn in DejaVu Sans.
 if(R27_BUILD_UI)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA

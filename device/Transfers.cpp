@@ -270,12 +270,20 @@ void ApplyDownloadAnswers(const DownloadOutcome& outcome, EditorFileState& state
     }
 }
 
-KeytableData DownloadedKeytable(const DeviceConfiguration& configuration, const DownloadOutcome& answers) {
+EditorFileState DownloadedState(const DeviceConfiguration& configuration, const DownloadOutcome& answers) {
     EditorFileState state;
     state.configuration.layers = configuration.layers;
     state.configuration.macros = configuration.macros;
     ApplyDownloadAnswers(answers, state);
-    return state.BuildKeytable();
+    return state;
+}
+
+KeytableData DownloadedKeytable(const DeviceConfiguration& configuration, const DownloadOutcome& answers) {
+    return DownloadedState(configuration, answers).BuildKeytable();
+}
+
+bool AllSettingsDownloaded(const DownloadOutcome& outcome) {
+    return outcome.pointingDeviceOk && outcome.informationOk && outcome.lockKeysOk;
 }
 
 InformationOutcome ReadDeviceInformation(CHidDevice& device) {

@@ -131,10 +131,14 @@ DownloadOutcome DownloadConfiguration(CHidDevice& device, const TransferMonitor&
 // What a successful download's answers change in a state: the pointing-device settings, the custom bytes
 // and the lock keys whose requests were answered. A setting whose request failed keeps its value.
 void ApplyDownloadAnswers(const DownloadOutcome& outcome, EditorFileState& state);
-// What the editor holds after a download from a fresh start, as a keytable file holds it: the layers and
-// macros of `configuration`, and the settings whose requests were answered (the others at their
-// fresh-start values). What r27ctl's download writes and what an upload keeps as its backup.
+// What the editor holds after a download from a fresh start: the layers and macros of `configuration`, and
+// the settings whose requests were answered (the others at their fresh-start values). What r27ctl's download
+// writes, what an upload keeps as its backup, and what a comparison with the keypad compares.
+EditorFileState DownloadedState(const DeviceConfiguration& configuration, const DownloadOutcome& answers);
 KeytableData DownloadedKeytable(const DeviceConfiguration& configuration, const DownloadOutcome& answers);
+// Whether the keypad answered every settings request of a download, so that the downloaded state holds
+// nothing that did not come from the keypad.
+bool AllSettingsDownloaded(const DownloadOutcome& outcome);
 
 struct InformationOutcome : DeviceOutcome {
     bool exchangeOk = false;

@@ -4,12 +4,12 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
 
 #include <algorithm>
-
 #include <utility>
 
 namespace r27 {
@@ -53,6 +53,14 @@ QString RunFileDialog(const FileDialogRequest& request) {
     QFileDialog dialog(request.owner);
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    // A name typed without an extension gets the one of the file type chosen ("PNG (*.png)"); a type of
+    // several extensions or of all files keeps the one given before.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        static const QRegularExpression oneExtension(QStringLiteral(R"(\(\*\.(\w+)\)$)"));
+        if (const QRegularExpressionMatch match = oneExtension.match(filter); match.hasMatch()) {
+            dialog.setDefaultSuffix(match.captured(1));
+        }
+    });
     if (!request.directory.isEmpty()) {
         dialog.setDirectory(request.directory);
     }
@@ -98,9 +106,12 @@ MessageBoxHandler SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
                          handler ? std::move(handler) : MessageBoxHandler(RunMessageBox));
 }
 
+QString AskForFile(const FileDialogRequest& request) {
+    return CurrentFileDialogHandler()(request);
+}
+
 QString AskForKeytableFile(QWidget* owner, FileDialogMode mode, const QString& directory) {
-    return CurrentFileDialogHandler()(
-        FileDialogRequest{owner, mode, KeytableFileFilter, KeytableFileSuffix, directory});
+    return AskForFile(FileDialogRequest{owner, mode, KeytableFileFilter, KeytableFileSuffix, directory});
 }
 
 FileDialogHandler SetFileDialogHandlerForTesting(FileDialogHandler handler) {

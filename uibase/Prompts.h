@@ -55,6 +55,9 @@ struct FileDialogRequest {
 inline const QString KeytableFileFilter = QStringLiteral("Keytable file (*.r27);;All Files (*)");
 inline const QString KeytableFileSuffix = QStringLiteral("r27");
 
+// Asks for a file as `request` says; empty when the user cancels.
+QString AskForFile(const FileDialogRequest& request);
+
 // Asks for a keytable file to open or to save to, starting in `directory`; empty when the user cancels.
 QString AskForKeytableFile(QWidget* owner, FileDialogMode mode, const QString& directory = QString());
 

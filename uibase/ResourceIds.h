@@ -13,6 +13,8 @@ inline constexpr int Erase = 32777;
 inline constexpr int DeviceInfo = 32778;
 inline constexpr int LanguageGerman = 32780;
 inline constexpr int LanguageEnglish = 32781;
+inline constexpr int ExportSheet = 32790;
+inline constexpr int CompareWithKeypad = 32791;
 inline constexpr int Undo = 57643;
 inline constexpr int Redo = 57644;
 inline constexpr int About = 57664;
@@ -72,44 +74,12 @@ inline constexpr int FileAccessDenied = 3221;
 inline constexpr int FileSystemReadOnly = 3222;
 inline constexpr int FileDiskFull = 3223;
 inline constexpr int FileSystemError = 3224;
-// Undo and redo, and the question before unsaved changes are lost. A step's name stands for %1.
-inline constexpr int MenuEdit = 3300;
-inline constexpr int UndoNothing = 3301;
-inline constexpr int RedoNothing = 3302;
-inline constexpr int UndoStep = 3303;
-inline constexpr int RedoStep = 3304;
-inline constexpr int Modified = 3305;
-inline constexpr int SaveChangesCaption = 3306;
-inline constexpr int SaveChangesQuestion = 3307;
-inline constexpr int ButtonSave = 3308;
-inline constexpr int ButtonDiscard = 3309;
-inline constexpr int ButtonCancel = 3310;
-// The keys of Undo and Redo as their menu entries show them.
-inline constexpr int UndoKeys = 3311;
-inline constexpr int RedoKeys = 3312;
-// The key pages: the key context menu, a swap waiting for its second key, a key's name for assistive
-// technology (%1 its number, %2 its caption), and why an FN key is locked.
-inline constexpr int KeyMenuClear = 3320;
-inline constexpr int KeyMenuCopy = 3321;
-inline constexpr int KeyMenuPaste = 3322;
-inline constexpr int KeyMenuSwap = 3323;
-inline constexpr int SwapPending = 3324;
-inline constexpr int KeyAccessibleName = 3325;
-inline constexpr int KeyNotAssigned = 3326;
-inline constexpr int KeyLockedBy = 3327;
-// The names of the steps: %1, %2, %3 are key numbers, layers, steps and macro numbers as each text says.
-inline constexpr int StepAssignKey = 3330;
-inline constexpr int StepClearKey = 3331;
-inline constexpr int StepPasteKey = 3332;
-inline constexpr int StepSwapKeys = 3333;
-inline constexpr int StepMacroStep = 3334;
-inline constexpr int StepMacroTimeOut = 3335;
-inline constexpr int StepMacroMode = 3336;
-inline constexpr int StepClearMacro = 3337;
-inline constexpr int StepMouseSetting = 3338;
-inline constexpr int StepDefaults = 3339;
-inline constexpr int StepCustomByte = 3340;
-inline constexpr int StepLockKey = 3341;
+// The keymap sheet and the comparison with the keypad.
+inline constexpr int CompareCaption = 3300;
+inline constexpr int CompareIntro = 3301;
+inline constexpr int NoDifferences = 3302;
+inline constexpr int SheetFormats = 3303;
+inline constexpr int ExportSheetCaption = 3304;
 // The keypad transfers: the steps their progress dialog shows (TransferWriting with the block, %1 of %2).
 inline constexpr int TransferReading = 3501;
 inline constexpr int TransferSavingBackup = 3502;
@@ -126,6 +96,44 @@ inline constexpr int BackupNotSaved = 3513;
 inline constexpr int UploadFailedBackupKept = 3514;
 inline constexpr int ReadBackDiffers = 3515;
 inline constexpr int KeypadAccessDenied = 3520;
+// Undo and redo, and the question before unsaved changes are lost. A step's name stands for %1.
+inline constexpr int MenuEdit = 3600;
+inline constexpr int UndoNothing = 3601;
+inline constexpr int RedoNothing = 3602;
+inline constexpr int UndoStep = 3603;
+inline constexpr int RedoStep = 3604;
+inline constexpr int Modified = 3605;
+inline constexpr int SaveChangesCaption = 3606;
+inline constexpr int SaveChangesQuestion = 3607;
+inline constexpr int ButtonSave = 3608;
+inline constexpr int ButtonDiscard = 3609;
+inline constexpr int ButtonCancel = 3610;
+// The keys of Undo and Redo as their menu entries show them.
+inline constexpr int UndoKeys = 3611;
+inline constexpr int RedoKeys = 3612;
+// The key pages: the key context menu, a swap waiting for its second key, a key's name for assistive
+// technology (%1 its number, %2 its caption), and why an FN key is locked.
+inline constexpr int KeyMenuClear = 3620;
+inline constexpr int KeyMenuCopy = 3621;
+inline constexpr int KeyMenuPaste = 3622;
+inline constexpr int KeyMenuSwap = 3623;
+inline constexpr int SwapPending = 3624;
+inline constexpr int KeyAccessibleName = 3625;
+inline constexpr int KeyNotAssigned = 3626;
+inline constexpr int KeyLockedBy = 3627;
+// The names of the steps: %1, %2, %3 are key numbers, layers, steps and macro numbers as each text says.
+inline constexpr int StepAssignKey = 3630;
+inline constexpr int StepClearKey = 3631;
+inline constexpr int StepPasteKey = 3632;
+inline constexpr int StepSwapKeys = 3633;
+inline constexpr int StepMacroStep = 3634;
+inline constexpr int StepMacroTimeOut = 3635;
+inline constexpr int StepMacroMode = 3636;
+inline constexpr int StepClearMacro = 3637;
+inline constexpr int StepMouseSetting = 3638;
+inline constexpr int StepDefaults = 3639;
+inline constexpr int StepCustomByte = 3640;
+inline constexpr int StepLockKey = 3641;
 } // namespace text
 
 // Control ids shared by several windows.

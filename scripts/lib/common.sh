@@ -3,7 +3,7 @@
 
 R27_PACKAGES=(
     cmake ninja-build g++ pkg-config git
-    qt6-base-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
     libhidapi-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev

@@ -173,7 +173,7 @@ def check_deb(layout, package):
     depends = [d.strip().split(" ")[0] for d in deb_field(package, "Depends").split(",") if d.strip()]
     needed = [p for p in LIBRARY_PACKAGES if layout["ui"] or not p.startswith("libqt6")]
     if layout["ui"]:
-        needed.append("qt6-qpa-plugins")
+        needed += ["qt6-qpa-plugins", "fonts-dejavu-core"]
     for name in needed:
         if name not in depends:
             problem(f"package: Depends ({', '.join(depends)}) lacks {name}")

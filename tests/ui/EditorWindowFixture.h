@@ -108,6 +108,16 @@ protected:
         return *emulator;
     }
     void Choose(int commandId) { frame().CommandAction(commandId)->trigger(); }
+    // Chooses a command with its file dialogs and message boxes answered in turn, and only its messages
+    // recorded.
+    void Run(int commandId, std::vector<QString> files = {},
+             std::vector<QMessageBox::StandardButton> replies = {}) {
+        frame();
+        messages.clear();
+        fileAnswers = std::move(files);
+        answers = std::move(replies);
+        Choose(commandId);
+    }
 
     std::unique_ptr<CMainFrame> window;
     // The keypad the window is built with; a plain emulated keypad when empty.

@@ -146,14 +146,6 @@ protected:
         ASSERT_EQ(View().OpenKeytableFile(FileHolding("holding.r27", state)), CommandResult::Done);
         ASSERT_EQ(CaptureEditorState(View()), state);
     }
-    void Run(int commandId, std::vector<QString> files = {},
-             std::vector<QMessageBox::StandardButton> replies = {}) {
-        frame();
-        messages.clear();
-        fileAnswers = std::move(files);
-        answers = std::move(replies);
-        Choose(commandId);
-    }
     void ShowTab(int index) {
         QTabBar* tabs = View().TabViews()->TabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());

@@ -84,7 +84,8 @@ const QString Title = QStringLiteral("Orvane - R27 Editor");
 TEST_F(MainFrame, StartsInGermanOnTheDefaultPageWithAFixedSize) {
     EXPECT_EQ(frame().windowTitle(), Title);
     EXPECT_EQ(MenuTitles(), (QStringList{"Datei", "Sprache", "Hilfe"}));
-    EXPECT_EQ(MenuTexts(0), (QStringList{"Neu", "Öffnen", "Speichern", "Beenden"}));
+    EXPECT_EQ(MenuTexts(0), (QStringList{"Neu", "Öffnen", "Speichern", "Tastenbelegung exportieren...",
+                                         "Mit Gerät vergleichen", "Beenden"}));
     EXPECT_EQ(MenuTexts(1), (QStringList{"Deutsch", "Englisch"}));
     EXPECT_EQ(MenuTexts(2), QStringList{"Version " + VersionText()});
     EXPECT_EQ(BarTitles(), (QStringList{"Datei", "Bearbeiten", "Sprache", "Hilfe"}));
@@ -177,7 +178,8 @@ TEST_F(MainFrame, EnglishRelabelsMenusTabsAndPagesButNotTheTitleOrVersion) {
     InstallEnglishModule();
     Choose(command::LanguageEnglish);
     EXPECT_EQ(MenuTitles(), (QStringList{"File", "Language", "Help"}));
-    EXPECT_EQ(MenuTexts(0), (QStringList{"New", "Open", "Save", "Exit"}));
+    EXPECT_EQ(MenuTexts(0),
+              (QStringList{"New", "Open", "Save", "Export keymap sheet...", "Compare with keypad", "Exit"}));
     EXPECT_EQ(MenuTexts(1), (QStringList{"German", "English"}));
     EXPECT_EQ(MenuTexts(2), QStringList{"Version " + VersionText()});
     EXPECT_EQ(BarTitles(), (QStringList{"File", "Edit", "Language", "Help"}));

@@ -8,13 +8,16 @@
 
 namespace r27 {
 
-// Waits for the next modal dialog, hands it to the test to inspect and to close as a user would.
+// Waits for the next modal dialog, hands it to the test to inspect and to close as a user would. With
+// `watched`, only a dialog it accepts counts (e.g. not the progress dialog of a transfer that comes first).
 class ModalWatcher {
 public:
-    explicit ModalWatcher(std::function<void(QWidget*)> inspect) : inspect(std::move(inspect)) {
+    explicit ModalWatcher(std::function<void(QWidget*)> inspect, std::function<bool(QWidget*)> watched = {})
+        : inspect(std::move(inspect)), watched(std::move(watched)) {
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && (!this->watched || this->watched(modal))) {
                 timer.stop();
                 seen = true;
                 this->inspect(modal);
@@ -26,6 +29,7 @@ public:
 
 private:
     std::function<void(QWidget*)> inspect;
+    std::function<bool(QWidget*)> watched;
     QTimer timer;
 };
 

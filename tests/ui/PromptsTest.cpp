@@ -3,9 +3,12 @@
 #include "tests/ui/QtPrinting.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -94,6 +97,35 @@ TEST(Prompts, FileDialogOffersKeytableFilesAndCancelGivesNoName) {
         EXPECT_EQ(directory, QDir(folder).absolutePath());
         // The question before a file is replaced is the editor's own (and in its language).
         EXPECT_EQ(confirmsOverwrite, mode == FileDialogMode::Open);
+    }
+}
+
+TEST(Prompts, ANameWithoutExtensionGetsThatOfTheFileTypeChosen) {
+    QTemporaryDir folder;
+    // The file types the user picks one after the other, and the name a bare "a" then stands for.
+    const std::vector<std::pair<QStringList, QString>> cases{{{}, "a.pdf"},
+                                                             {{"PNG (*.png)"}, "a.png"},
+                                                             {{"PNG (*.png)", "All Files (*)"}, "a.png"},
+                                                             {{"PNG (*.png)", "PDF (*.pdf)"}, "a.pdf"}};
+    for (const auto& [types, expected] : cases) {
+        ModalWatcher watcher([&, types = types](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* list = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(list, nullptr);
+            // What the list sends when the user picks an entry.
+            for (const QString& type : types) {
+                list->setCurrentIndex(list->findText(type));
+                Q_EMIT list->activated(list->currentIndex());
+                Q_EMIT list->textActivated(type);
+            }
+            dialog->selectFile(QStringLiteral("a"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const QString chosen = AskForFile(FileDialogRequest{
+            nullptr, FileDialogMode::Save, "PDF (*.pdf);;PNG (*.png);;All Files (*)", "pdf", folder.path()});
+        EXPECT_TRUE(watcher.seen);
+        EXPECT_EQ(QFileInfo(chosen).fileName(), expected) << types.join(", ").toStdString();
     }
 }
 

@@ -122,13 +122,14 @@ TEST_F(TransferCommands, TheWindowRepaintsAndStartsNothingElseWhileATransferRuns
         EXPECT_EQ(dialog.parentWidget(), &View());
         const QCursor* cursor = QGuiApplication::overrideCursor();
         EXPECT_TRUE(cursor != nullptr && cursor->shape() == Qt::BusyCursor);
-        for (int id = command::New; id <= command::LanguageEnglish; ++id) {
+        for (int id = command::New; id <= command::CompareWithKeypad; ++id) {
             EXPECT_FALSE(View().IsCommandEnabled(id)) << id;
         }
         EXPECT_FALSE(View().IsCommandEnabled(command::Undo));
         EXPECT_FALSE(View().IsCommandEnabled(command::Redo));
         const std::size_t messagesSoFar = messages.size();
         Choose(command::Erase);
+        Choose(command::CompareWithKeypad);
         Choose(command::LanguageEnglish);
         Choose(command::Undo);
         EXPECT_FALSE(frame().close());
@@ -178,6 +179,8 @@ TEST_F(TransferCommands, TheProgressDialogShowsTheStepInTheWindowsLanguage) {
          "Block 48 von 248 wird geschrieben", false, "Abbrechen"},
         {"upload, verifying", true, command::Upload, 600, "Upload Settings", "Verifying", false, "Cancel"},
         {"erase", true, command::Erase, 1, "Erase Device", "Erasing", false, "Cancel"},
+        {"compare", true, command::CompareWithKeypad, 10, "Compare with keypad", "Reading the keypad", true,
+         "Cancel"},
     };
     InstallEnglishModule();
     for (const Case& c : cases) {
@@ -205,10 +208,14 @@ TEST_F(TransferCommands, TheProgressDialogShowsTheStepInTheWindowsLanguage) {
     }
 }
 
-// A download cancelled at any moment, even after its last answer, leaves the editor as it was.
+// A download, or the read of a comparison, cancelled at any moment, even after its last answer, leaves the
+// editor as it was and shows nothing.
 TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
-    for (const std::size_t request : {std::size_t{100}, std::size_t{251}}) {
-        SCOPED_TRACE(request);
+    for (const auto& [command, request] :
+         {std::pair{command::Download, std::size_t{100}}, std::pair{command::Download, std::size_t{251}},
+          std::pair{command::CompareWithKeypad, std::size_t{100}},
+          std::pair{command::CompareWithKeypad, std::size_t{251}}}) {
+        SCOPED_TRACE(testing::Message() << command << " " << request);
         window.reset();
         messages.clear();
         Hold(keypad(), HeldState());
@@ -216,7 +223,13 @@ TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
         View().customPage->SetCustomBytes(edited);
         const EditorFileState before = CaptureEditorState(View());
         const DeviceImage imageBefore = View().Device().image;
-        const bool held = RunHeld(command::Download, request, [&](CDialogTransferProgress& dialog) {
+        const ModalWatcher unexpected(
+            [](QWidget* modal) {
+                ADD_FAILURE() << modal->metaObject()->className() << " opened after the cancel";
+                modal->close();
+            },
+            [](QWidget* modal) { return qobject_cast<CDialogTransferProgress*>(modal) == nullptr; });
+        const bool held = RunHeld(command, request, [&](CDialogTransferProgress& dialog) {
             QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
             EXPECT_TRUE(dialog.CancelRequested());
             EXPECT_EQ(dialog.StepLabel()->text(), Text(text::TransferCancelling));
@@ -320,6 +333,7 @@ TEST_F(TransferCommands, OnlyAKeypadThatMayNotBeOpenedShowsHowToGiveAccess) {
         {"upload, no permission", command::Upload, HidOpenError::PermissionDenied, 1},
         {"download, no permission", command::Download, HidOpenError::PermissionDenied, 0},
         {"erase, no permission", command::Erase, HidOpenError::PermissionDenied, 1},
+        {"compare, no permission", command::CompareWithKeypad, HidOpenError::PermissionDenied, 0},
         {"download, another reason", command::Download, HidOpenError::Other, 0},
         {"erase, another reason", command::Erase, HidOpenError::Other, 1},
     };

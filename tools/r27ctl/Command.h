@@ -23,6 +23,18 @@ struct Command {
 // Keytable file commands (FileCommands.cpp).
 int RunShow(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunNormalize(CommandArgs args, std::ostream& out, std::ostream& err);
+// Compares two configurations, each a keytable file or the keypad (DiffCommand.cpp).
+int RunDiff(CommandArgs args, std::ostream& out, std::ostream& err);
+
+// Draws the keymap sheet of a keytable file (SheetCommand.cpp); only a build with Qt can.
+int RunSheet(CommandArgs args, std::ostream& out, std::ostream& err);
+#if R27CTL_WITH_SHEET
+inline constexpr std::string_view SheetSummary =
+    "draw FILE's keymap sheet (layers, macros, lock keys) as a PDF or a PNG, by OUT's extension";
+#else
+inline constexpr std::string_view SheetSummary =
+    "not available: this r27ctl was built without Qt (R27_BUILD_UI=OFF) and cannot draw";
+#endif
 
 // Keypad commands (DeviceCommands.cpp).
 int RunInfo(CommandArgs args, std::ostream& out, std::ostream& err);

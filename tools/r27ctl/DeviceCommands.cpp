@@ -16,6 +16,7 @@
 #include "model/KeytableFile.h"
 #include "model/PrintableText.h"
 #include "tools/r27ctl/Command.h"
+#include "tools/r27ctl/ConfigurationSources.h"
 #include "tools/r27ctl/DeviceMessages.h"
 #include "tools/r27ctl/ExitCodes.h"
 
@@ -211,6 +212,21 @@ int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
     if (args.size() != 1 || (args[0].starts_with("-") && args[0] != "-")) {
         return ExitUsage;
     }
+    // What the editor holds after a download from a fresh start; a page whose request failed keeps its
+    // fresh-start values.
+    r27::EditorFileState state;
+    if (const int status = ReadKeypad(state, false, err); status != ExitOk) {
+        return status;
+    }
+    const std::string error = r27::WriteKeytableFile(std::string(args[0]), state.BuildKeytable());
+    if (!error.empty()) {
+        err << "r27ctl: " << error << "\n";
+        return ExitInvalidFile;
+    }
+    return ExitOk;
+}
+
+int ReadKeypad(r27::EditorFileState& state, bool settings, std::ostream& err) {
     auto keypad = Connect(err);
     if (!keypad) {
         return ExitUsbError;
@@ -219,12 +235,19 @@ int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
     if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
         return status;
     }
-    const std::string error =
-        r27::WriteKeytableFile(std::string(args[0]), r27::DownloadedKeytable(*keypad->device, outcome));
-    if (!error.empty()) {
-        err << "r27ctl: " << error << "\n";
-        return ExitInvalidFile;
+    if (settings && !r27::AllSettingsDownloaded(outcome)) {
+        std::string missing;
+        for (const auto& [answered, what] :
+             {std::pair{outcome.pointingDeviceOk, "pointing-device settings"},
+              std::pair{outcome.informationOk, "custom bytes"}, std::pair{outcome.lockKeysOk, "lock keys"}}) {
+            if (!answered) {
+                missing += (missing.empty() ? "" : ", ") + std::string(what);
+            }
+        }
+        err << DeviceText::UsbError << "\nr27ctl: the keypad did not tell its " << missing << "\n";
+        return ExitUsbError;
     }
+    state = r27::DownloadedState(*keypad->device, outcome);
     return ExitOk;
 }
 

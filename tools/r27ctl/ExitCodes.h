@@ -15,5 +15,8 @@ inline constexpr int ExitOutputLost = 6;
 // A command that stops because its question was not answered yes: the tool exits with ExitUsage, but the
 // command has already said why, so no usage text follows.
 inline constexpr int ExitDeclined = 0x100 | ExitUsage;
+// diff found differences: the tool exits with ExitUsage's 1, without the usage text, and like a success an
+// output that could not be written turns it into the command's output-lost status.
+inline constexpr int ExitDiffers = 0x200 | ExitUsage;
 
 } // namespace r27ctl

@@ -4,13 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/ConfigurationText.h"
 #include "model/EditorFileState.h"
 #include "model/KeyAssignmentCode.h"
 #include "model/KeyPositions.h"
-#include "model/KeyUsageTable.h"
 #include "model/KeytableFile.h"
 #include "model/PrintableText.h"
 #include "tools/r27ctl/Command.h"
+#include "tools/r27ctl/ConfigurationSources.h"
 #include "tools/r27ctl/ExitCodes.h"
 
 namespace r27ctl {
@@ -18,9 +19,9 @@ namespace {
 
 using r27::EditorFileState;
 
-constexpr std::array<std::string_view, r27::LayerCount> LayerNames{"Default", "FN1", "FN2"};
+using r27::LayerNames;
+
 constexpr std::array<std::string_view, 3> MacroModeNames{"Stable", "Typing", "Cell"};
-constexpr std::uint8_t CellMode = 2;
 
 std::string Hex2(unsigned value) {
     char text[8];
@@ -32,18 +33,6 @@ std::string Hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
     return text;
-}
-
-// Opens a file as the editor would from a fresh start; reports on `err` when it is refused.
-std::optional<EditorFileState> OpenFresh(std::string_view file, std::ostream& err) {
-    const auto result = r27::ReadKeytableFile(std::string(file));
-    if (!result) {
-        err << "r27ctl: " << result.error << "\n";
-        return std::nullopt;
-    }
-    std::optional<EditorFileState> state(std::in_place);
-    state->Apply(*result.content);
-    return state;
 }
 
 std::string LockKeyText(std::optional<int> position) {
@@ -70,26 +59,6 @@ std::string CheckedNames(const std::array<bool, N>& bits, const std::array<std::
     return text.empty() ? "none" : text;
 }
 
-std::string KeyCaption(r27::KeyAssignmentCode code) {
-    std::string caption = r27::FormatKeyCaption(code);
-    for (std::size_t at = caption.find('\n'); at != std::string::npos; at = caption.find('\n', at)) {
-        caption.replace(at, 1, " / ");
-    }
-    return caption;
-}
-
-std::string StepLabel(std::uint8_t code) {
-    if (const auto row = r27::FindRowByUsage(r27::MacroKeyTable, code)) {
-        const std::string_view label = r27::MacroKeyTable[*row].label;
-        if (!label.empty()) {
-            return std::string(label);
-        }
-    }
-    char unknown[8]; // a code that the macro page shows blank
-    std::snprintf(unknown, sizeof unknown, "[%02X]", static_cast<unsigned>(code));
-    return unknown;
-}
-
 std::string MacroText(const r27::MacroRecord& record) {
     const std::uint8_t mode = record[0];
     std::string text = mode < MacroModeNames.size() ? std::string(MacroModeNames[mode])
@@ -97,10 +66,10 @@ std::string MacroText(const r27::MacroRecord& record) {
     std::string steps;
     for (std::size_t step = 1; step < record.size(); ++step) {
         const std::uint8_t code = record[step];
-        if (step == 1 && mode == CellMode) {
+        if (step == 1 && mode == r27::MacroModeCell) {
             steps += "  1:" + std::to_string(code * 100) + " ms";
         } else if (code != r27::EmptyStep) {
-            steps += "  " + std::to_string(step) + ":" + StepLabel(code);
+            steps += "  " + std::to_string(step) + ":" + r27::MacroStepText(code, r27::TextLanguage::English);
         }
     }
     return text + (steps.empty() ? ", no steps" : "," + steps);
@@ -141,7 +110,7 @@ void PrintListing(std::string_view file, EditorFileState& state, std::ostream& o
             char cell[64];
             std::snprintf(cell, sizeof cell, "  key %2zu  column %2u row %u  ", key, column, row);
             out << cell << Hex4(code);
-            const std::string caption = KeyCaption(code);
+            const std::string caption = r27::KeyCaptionOnOneLine(code);
             out << (caption.empty() ? "" : "  ") << caption << "\n";
         }
     }
@@ -176,6 +145,17 @@ void PrintJson(EditorFileState& state, std::ostream& out) {
 }
 
 } // namespace
+
+std::optional<EditorFileState> OpenFresh(std::string_view file, std::ostream& err) {
+    const auto result = r27::ReadKeytableFile(std::string(file));
+    if (!result) {
+        err << "r27ctl: " << result.error << "\n";
+        return std::nullopt;
+    }
+    std::optional<EditorFileState> state(std::in_place);
+    state->Apply(*result.content);
+    return state;
+}
 
 int RunShow(CommandArgs args, std::ostream& out, std::ostream& err) {
     bool asJson = false;

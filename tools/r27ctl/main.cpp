@@ -21,6 +21,12 @@ constexpr std::array Commands{
             "list the configuration that the editor holds after opening FILE", RunShow, ExitInvalidFile},
     Command{"normalize", "r27ctl normalize IN OUT", "write OUT as the editor saves IN after opening it",
             RunNormalize, ExitInvalidFile},
+    Command{"diff", "r27ctl diff [--json] [--lang de|en] [--layers-and-macros] A B",
+            "list how B differs from A, each a keytable file or the word keypad (read as a download would);\n"
+            "      --layers-and-macros: only what an upload writes",
+            RunDiff, ExitInvalidFile},
+    Command{"sheet", "r27ctl sheet [--lang de|en] FILE OUT.pdf|OUT.png", SheetSummary, RunSheet,
+            ExitInvalidFile},
     Command{"info", "r27ctl info", "show the keypad's information", RunInfo, ExitOutputLost},
     Command{"upload", "r27ctl upload FILE [--yes] [--no-backup]",
             "keep the keypad's configuration in a backup file, erase the keypad, write the key layers and\n"
@@ -39,10 +45,10 @@ void PrintUsage(std::ostream& stream) {
     for (const auto& command : Commands) {
         stream << "  " << command.usage << "\n      " << command.summary << "\n";
     }
-    stream
-        << "exit status: 0 success, 1 wrong usage, 2 file cannot be read or written or is no keytable file,\n"
-           "             3 no keypad found, 4 USB error, 5 keypad refused the request,\n"
-           "             6 the keypad command was carried out but its output could not be written\n";
+    stream << "exit status: 0 success (diff: equal), 1 wrong usage (diff: also the two differ),\n"
+              "             2 file cannot be read or written or is no keytable file,\n"
+              "             3 no keypad found, 4 USB error, 5 keypad refused the request,\n"
+              "             6 the keypad command was carried out but its output could not be written\n";
 }
 
 // Whether everything written to the output reached it; says why not on stderr.
@@ -71,10 +77,10 @@ int Run(std::span<const std::string_view> args) {
                 if (status == ExitUsage) {
                     PrintUsage(std::cerr);
                 }
-                if (!OutputWritten(out, buffer) && status == ExitOk) {
+                if (!OutputWritten(out, buffer) && (status == ExitOk || status == ExitDiffers)) {
                     return command.outputLost;
                 }
-                return status == ExitDeclined ? ExitUsage : status;
+                return status == ExitDeclined || status == ExitDiffers ? ExitUsage : status;
             }
         }
         std::cerr << "r27ctl: unknown command " << r27::EscapeControlCharacters(args[0]) << "\n";

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace r27 {
+
+// The language of what the program writes for people to read outside its windows: the keymap sheet and the
+// lines of a comparison. The editor takes it from its language tag, r27ctl from its --lang option.
+enum class TextLanguage { German, English };
+
+// "de" or "de-DE" gives German, "en" or "en-EN" English; anything else none.
+std::optional<TextLanguage> TextLanguageFromName(std::string_view name);
+
+} // namespace r27
