@@ -3,19 +3,23 @@
 #include "app/CAboutDlg.h"
 #include "app/CR27View.h"
 #include "app/CommandIcons.h"
+#include "app/StepNames.h"
 #include "app/Version.h"
 #include "device/HidBackend.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -28,6 +32,11 @@ constexpr qsizetype MaxToolTipLength = 63;
 
 QString BuiltInText(int id) {
     return LoadLangString(static_cast<std::uint16_t>(id), QString());
+}
+
+// A step's name in a menu entry, where "&" would mark a mnemonic.
+QString ForMenu(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace
@@ -49,6 +58,13 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     AddCommand(menus[0], command::CompareWithKeypad, BuiltInText(command::CompareWithKeypad));
     menus[0]->addSeparator();
     AddCommand(menus[0], command::Exit, QStringLiteral("&Beenden"));
+    // The relabel finds the template's menus by the pointers it keeps, so the Edit menu may stand between
+    // them.
+    editMenu = bar->addMenu(QStringLiteral("&Bearbeiten"));
+    AddCommand(editMenu, command::Undo, QStringLiteral("&Rückgängig"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    AddCommand(editMenu, command::Redo, QStringLiteral("&Wiederholen"))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     menus[1] = bar->addMenu(QStringLiteral("Sprache"));
     AddCommand(menus[1], command::LanguageGerman, QStringLiteral("Deutsch"));
     AddCommand(menus[1], command::LanguageEnglish, QStringLiteral("English"));
@@ -56,6 +72,17 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     AddCommand(menus[2], command::About, QStringLiteral("&Informationen zu R27..."));
     for (QMenu* menu : menus) {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    }
+    // The File menu's texts lose the template's shortcut hints at every relabel, and the menu shows none;
+    // the keys work all the same.
+    for (const auto& [id, key] : {std::pair{command::New, Qt::Key_N}, std::pair{command::Open, Qt::Key_O},
+                                  std::pair{command::Save, Qt::Key_S}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, id = id] {
+            if (actions.at(id)->isEnabled()) {
+                OnCommand(id);
+            }
+        });
     }
 
     toolBar = addToolBar(QStringLiteral("R27"));
@@ -78,15 +105,28 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
 
     statusStrip = statusBar();
     statusStrip->setSizeGripEnabled(false);
+    // A passing message (a swap waiting for its second key) may cover the note for as long as it shows.
+    modifiedNote = new QLabel(statusStrip);
+    modifiedNote->setContentsMargins(4, 0, 4, 0);
+    statusStrip->addWidget(modifiedNote);
     setAcceptDrops(true);
 
     SetLanguage(GermanTag);
 
     view = new CR27View(std::move(backend), this);
     setCentralWidget(view);
+    connect(&view->History(), &EditHistory::Changed, this, &CMainFrame::UpdateEditCommands);
     view->OnInitialUpdate();
     UpdateCommandStates();
     FitToView();
+}
+
+// Hiding the window as it goes finishes the edit of a number field being typed in; the history it reaches
+// must no longer update a frame that is half destroyed.
+CMainFrame::~CMainFrame() {
+    if (view != nullptr) {
+        disconnect(&view->History(), nullptr, this, nullptr);
+    }
 }
 
 QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& templateText) {
@@ -127,6 +167,36 @@ void CMainFrame::UpdateCommandStates() {
     }
 }
 
+void CMainFrame::UpdateEditCommands() {
+    const auto text = [this](int id) { return LoadLangString(static_cast<std::uint16_t>(id), languageTag); };
+    // The keys follow a tab, in the window's language: Qt would name them in the desktop's.
+    const auto showEntry = [&](int id, const StepName* step, int stepTextId, int nothingTextId, int keysId) {
+        QAction* action = actions.at(id);
+        action->setEnabled(step != nullptr);
+        action->setText((step != nullptr ? text(stepTextId).arg(ForMenu(StepText(*step, *view, languageTag)))
+                                         : text(nothingTextId)) +
+                        u'\t' + text(keysId));
+    };
+    const EditHistory* history = view != nullptr ? &view->History() : nullptr;
+    showEntry(command::Undo, history ? history->UndoStep() : nullptr, text::UndoStep, text::UndoNothing,
+              text::UndoKeys);
+    showEntry(command::Redo, history ? history->RedoStep() : nullptr, text::RedoStep, text::RedoNothing,
+              text::RedoKeys);
+    modifiedNote->setText(history && history->IsModified() ? text(text::Modified) : QString());
+}
+
+QString CMainFrame::ModifiedNote() const {
+    return modifiedNote->text();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (view != nullptr && !view->MayClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void CMainFrame::FitToView() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -147,6 +217,8 @@ void CMainFrame::SetLanguage(const QString& tag) {
         actions.at(id)->setText(LoadLangString(static_cast<std::uint16_t>(id), tag));
     }
     actions.at(command::About)->setText(QStringLiteral("Version ") + VersionText());
+    editMenu->setTitle(LoadLangString(text::MenuEdit, tag));
+    UpdateEditCommands();
 }
 
 QString CMainFrame::ToolTipText(int commandId) const {

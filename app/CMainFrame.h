@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMimeData;
 class QStatusBar;
@@ -18,15 +19,18 @@ namespace r27 {
 class CR27View;
 class HidBackend;
 
-// The editor's main window: a fixed-size frame with the menu, the toolbar of the seven editor commands, an
-// empty status bar and the view. Every command action carries its command id and goes to the view, except
-// About and Exit, which the frame handles itself. The frame's language tag is the one that pages, dialogs
-// and toolbar tooltips use. A keytable file dropped on the window is opened as Open would.
+// The editor's main window: a fixed-size frame with the menu, the toolbar of the seven editor commands, a
+// status bar that says when the configuration holds unsaved changes, and the view. Every command action
+// carries its command id and goes to the view, except About and Exit, which the frame handles itself. The
+// Edit menu names the steps that Undo and Redo would take. The frame's language tag is the one that pages,
+// dialogs and toolbar tooltips use. A keytable file dropped on the window is opened as Open would. Closing
+// the window asks first while there are unsaved changes.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     // The backend goes to the view, which owns it.
     explicit CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     // Relabels the menus and stores the tag for the windows inside the frame.
     void SetLanguage(const QString& tag);
@@ -36,8 +40,12 @@ public:
     QToolBar* ToolBar() const { return toolBar; }
     // The action of a command id, null for an unknown id.
     QAction* CommandAction(int id) const;
-    // The three top-level menus in order: File, Language, Help.
+    // The three top-level menus of the template in order: File, Language, Help.
     QMenu* Menu(int index) const { return menus.at(static_cast<std::size_t>(index)); }
+    // The Edit menu, which stands between File and Language.
+    QMenu* EditMenu() const { return editMenu; }
+    // The status bar's note of unsaved changes; empty while there are none.
+    QString ModifiedNote() const;
 
     void OnAppAbout();
 
@@ -51,6 +59,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -59,12 +68,16 @@ private:
     QAction* AddCommand(QMenu* menu, int id, const QString& templateText);
     void OnCommand(int id);
     void UpdateCommandStates();
+    // The Undo and Redo entries and the note of unsaved changes, after each change of the history.
+    void UpdateEditCommands();
     void FitToView();
 
     QString languageTag;
     QToolBar* toolBar = nullptr;
     QStatusBar* statusStrip = nullptr;
     std::array<QMenu*, 3> menus{};
+    QMenu* editMenu = nullptr;
+    QLabel* modifiedNote = nullptr;
     std::map<int, QAction*> actions;
     CR27View* view = nullptr;
 };

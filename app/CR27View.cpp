@@ -3,17 +3,21 @@
 #include "app/CMainFrame.h"
 #include "app/CTabViews.h"
 #include "app/EditorState.h"
+#include "app/StepNames.h"
 #include "pages/CFormViewCustom.h"
 #include "pages/CFormViewDefault.h"
 #include "pages/CFormViewFn1.h"
 #include "pages/CFormViewFn2.h"
 #include "pages/CFormViewMacro.h"
 #include "pages/CFormViewMouse.h"
+#include "pages/CHexEdit.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
+#include "uibase/Prompts.h"
 #include "uibase/QtTranslation.h"
 #include "uibase/ResourceIds.h"
 
+#include <QApplication>
 #include <QTabBar>
 
 #include <array>
@@ -27,7 +31,7 @@ struct CommandEntry {
     void (CR27View::*handler)();
 };
 
-constexpr std::array<CommandEntry, 11> CommandTable{{
+constexpr std::array<CommandEntry, 13> CommandTable{{
     {command::New, &CR27View::OnFileNew},
     {command::Open, &CR27View::OnFileOpen},
     {command::Save, &CR27View::OnFileSave},
@@ -39,6 +43,8 @@ constexpr std::array<CommandEntry, 11> CommandTable{{
     {command::LanguageEnglish, &CR27View::OnLanguageEnglish},
     {command::ExportSheet, &CR27View::OnExportSheet},
     {command::CompareWithKeypad, &CR27View::OnCompareWithKeypad},
+    {command::Undo, &CR27View::OnEditUndo},
+    {command::Redo, &CR27View::OnEditRedo},
 }};
 
 // The form the view is laid out on, and its tab control, in dialog units.
@@ -81,6 +87,14 @@ void CR27View::OnInitialUpdate() {
     mousePage->LoadDefaults();
     customPage->LoadDefaults();
     SetLanguage(GermanTag);
+
+    for (KeyLayerPage* page : std::initializer_list<KeyLayerPage*>{defaultPage, fn1Page, fn2Page}) {
+        connect(page, &KeyLayerPage::Edited, &history, &EditHistory::NoteEdit);
+    }
+    connect(macroPage, &CFormViewMacro::Edited, &history, &EditHistory::NoteEdit);
+    connect(mousePage, &CFormViewMouse::Edited, &history, &EditHistory::NoteEdit);
+    connect(customPage, &CFormViewCustom::Edited, &history, &EditHistory::NoteEdit);
+    history.Start();
 }
 
 void CR27View::SetLanguage(const QString& tag) {
@@ -103,12 +117,20 @@ void CR27View::SetLanguage(const QString& tag) {
     mousePage->ApplyLanguage();
     customPage->ApplyLanguage();
     macroPage->ApplyLanguage();
+    defaultPage->ApplyLanguage();
+    fn1Page->ApplyLanguage();
+    fn2Page->ApplyLanguage();
     languageTag = tag;
 }
 
 bool CR27View::OnCommand(int id) {
     for (const CommandEntry& entry : CommandTable) {
         if (entry.id == id) {
+            // Finishing an edit captures the configuration, which a running transfer's worker owns; and the
+            // finished edit may be the step that Undo is to take.
+            if (!deviceCommands.Busy()) {
+                FinishPendingEdit();
+            }
             if (IsCommandEnabled(id)) {
                 (this->*entry.handler)();
             }
@@ -143,21 +165,36 @@ bool CR27View::IsCommandEnabled(int id) const {
     case command::ExportSheet:
     case command::CompareWithKeypad:
         return true;
+    case command::Undo:
+        return history.CanUndo();
+    case command::Redo:
+        return history.CanRedo();
     default:
         return false;
     }
 }
 
 void CR27View::OnFileNew() {
-    keytableCommands.New();
+    const bool modified = history.IsModified();
+    if (!SaveOrDiscardChanges()) {
+        return;
+    }
+    // Whoever has just answered the question about the changes has said that New is meant.
+    keytableCommands.New(modified ? NewConfirmation::Given : NewConfirmation::Ask);
 }
 
 void CR27View::OnFileOpen() {
-    keytableCommands.Open();
+    if (SaveOrDiscardChanges()) {
+        keytableCommands.Open();
+    }
 }
 
 CommandResult CR27View::OpenKeytableFile(const QString& path) {
     if (deviceCommands.Busy()) {
+        return CommandResult::NothingDone;
+    }
+    FinishPendingEdit();
+    if (!SaveOrDiscardChanges()) {
         return CommandResult::NothingDone;
     }
     return keytableCommands.OpenFile(path);
@@ -201,6 +238,78 @@ void CR27View::OnLanguageGerman() {
 
 void CR27View::OnLanguageEnglish() {
     SwitchLanguage(EnglishTag);
+}
+
+void CR27View::OnEditUndo() {
+    history.Undo();
+}
+
+void CR27View::OnEditRedo() {
+    history.Redo();
+}
+
+bool CR27View::MayClose() {
+    // The worker owns the keypad and the configuration until the transfer has ended.
+    if (deviceCommands.Busy()) {
+        return false;
+    }
+    FinishPendingEdit();
+    return SaveOrDiscardChanges();
+}
+
+void CR27View::NoteConfigurationReplaced(int commandId) {
+    history.NoteReplaced(commandId);
+}
+
+void CR27View::NoteConfigurationKept() {
+    history.NoteKept();
+}
+
+void CR27View::NoteConfigurationUploaded() {
+    history.NoteUploaded();
+}
+
+void CR27View::ShowPlaceOf(const PageEdit& edit) {
+    const int tab = TabOfEdit(edit);
+    if (tab >= 0 && tab < CTabViews::PageCount) {
+        tabViews->TabBar()->setCurrentIndex(tab);
+    }
+    if (edit.macro >= 0) {
+        macroPage->ShowMacroNumber(std::size_t(edit.macro));
+    }
+}
+
+void CR27View::FinishPendingEdit() {
+    auto* field = qobject_cast<CHexEdit*>(QApplication::focusWidget());
+    if (field != nullptr && isAncestorOf(field)) {
+        field->FinishEditing();
+    }
+}
+
+bool CR27View::SaveOrDiscardChanges() {
+    if (!history.IsModified()) {
+        return true;
+    }
+    const auto text = [this](int id) { return LoadLangString(static_cast<std::uint16_t>(id), languageTag); };
+    const QMessageBox::StandardButton answer = ShowMessageBox(
+        MessageBoxRequest{.owner = this,
+                          .caption = text(text::SaveChangesCaption),
+                          .text = text(text::SaveChangesQuestion),
+                          .icon = QMessageBox::Warning,
+                          .buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                          .buttonTexts = {{QMessageBox::Save, text(text::ButtonSave)},
+                                          {QMessageBox::Discard, text(text::ButtonDiscard)},
+                                          {QMessageBox::Cancel, text(text::ButtonCancel)}}});
+    switch (answer) {
+    case QMessageBox::Save:
+        // Through Save as the user knows it: its dialog, its question before replacing a file, and a
+        // file that cannot be written keeps the edits here.
+        return keytableCommands.Save() == CommandResult::Done;
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CR27View::SwitchLanguage(const QString& tag) {

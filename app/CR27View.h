@@ -2,6 +2,7 @@
 
 #include "app/CommandResult.h"
 #include "app/DeviceCommands.h"
+#include "app/EditHistory.h"
 #include "app/KeytableCommands.h"
 #include "app/SeeAndCompareCommands.h"
 #include "device/CHidDevice.h"
@@ -24,7 +25,8 @@ class CFormViewMacro;
 
 // The main window's one view: the tab control with the six editor pages, the device object that all pages
 // edit, and the hub that hands every editor command of the menu and toolbar to the class that carries it
-// out.
+// out. It keeps the history of the configuration: every page reports its edits here, and the commands
+// that replace, save or upload the configuration tell it when they have done so.
 class CR27View : public QWidget {
     Q_OBJECT
 public:
@@ -56,8 +58,26 @@ public:
     void OnDeviceInfo();
     void OnLanguageGerman();
     void OnLanguageEnglish();
+    void OnEditUndo();
+    void OnEditRedo();
     void OnExportSheet();
     void OnCompareWithKeypad();
+
+    // Whether the window may close: never while a transfer runs; otherwise true when the configuration is
+    // not modified, or the user saved it or chose to discard it.
+    bool MayClose();
+
+    // New, Open or a download has replaced the configuration (`commandId` names the command).
+    void NoteConfigurationReplaced(int commandId);
+    // Save has taken the configuration as it is.
+    void NoteConfigurationKept();
+    // An upload has taken the key layers and macros as they are.
+    void NoteConfigurationUploaded();
+
+    // Shows the page (and on the macro page the macro) on which an edit was made.
+    void ShowPlaceOf(const PageEdit& edit);
+
+    const EditHistory& History() const { return history; }
 
     CTabViews* TabViews() const { return tabViews; }
     CHidDevice& Device() { return device; }
@@ -75,6 +95,11 @@ public:
 private:
     // The language commands: the view relabels, and the main frame once more after it.
     void SwitchLanguage(const QString& tag);
+    // A number field being typed in holds an edit that is not yet reported; commands see it as finished.
+    void FinishPendingEdit();
+    // Before the configuration is replaced or the window closes: true when nothing is modified, or the
+    // user saved or chose to discard; false to keep everything as it is.
+    bool SaveOrDiscardChanges();
 
     bool enableNew = true;
     bool enableSave = true;
@@ -88,6 +113,7 @@ private:
     std::unique_ptr<HidBackend> backend;
     CHidDevice device;
     QString languageTag;
+    EditHistory history{*this};
     DeviceCommands deviceCommands{*this};
     KeytableCommands keytableCommands{*this};
     SeeAndCompareCommands seeAndCompareCommands{*this};

@@ -67,6 +67,7 @@ CommandResult DeviceCommands::Upload() {
         ShowEraseRefusal(outcome.erase.reasonCode);
         return CommandResult::NothingDone;
     }
+    view.NoteConfigurationUploaded();
     Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information, QMessageBox::Ok,
             Text(text::BackupSaved).arg(ShownPath(outcome.backupFile)));
     return CommandResult::Done;
@@ -93,6 +94,7 @@ CommandResult DeviceCommands::Download() {
     EditorFileState state = CaptureEditorState(view);
     ApplyDownloadAnswers(outcome, state);
     ShowEditorState(view, state, ShowOrder::Download);
+    view.NoteConfigurationReplaced(command::Download);
     return CommandResult::Done;
 }
 

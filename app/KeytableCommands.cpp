@@ -14,12 +14,14 @@ namespace r27 {
 
 KeytableCommands::KeytableCommands(CR27View& view) : view(view) {}
 
-CommandResult KeytableCommands::New() {
-    if (ShowLangMessageBox(&view, view.LanguageTag(), text::NewProjectCaption, text::NewProjectQuestion,
+CommandResult KeytableCommands::New(NewConfirmation confirmation) {
+    if (confirmation == NewConfirmation::Ask &&
+        ShowLangMessageBox(&view, view.LanguageTag(), text::NewProjectCaption, text::NewProjectQuestion,
                            QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
         return CommandResult::NothingDone;
     }
     ShowFreshEditorState(view);
+    view.NoteConfigurationReplaced(command::New);
     return CommandResult::Done;
 }
 
@@ -40,6 +42,7 @@ CommandResult KeytableCommands::OpenFile(const QString& path) {
     EditorFileState state = CaptureEditorState(view);
     state.Apply(*read.content);
     ShowEditorState(view, state, ShowOrder::Open);
+    view.NoteConfigurationReplaced(command::Open);
     return CommandResult::Done;
 }
 
@@ -62,6 +65,7 @@ CommandResult KeytableCommands::Save() {
         ShowFileError(text::SaveFileCaption, text::CannotSaveFile, path, problem);
         return CommandResult::NothingDone;
     }
+    view.NoteConfigurationKept();
     return CommandResult::Done;
 }
 

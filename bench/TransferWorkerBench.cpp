@@ -4,7 +4,6 @@
 // dialog against the same exchanges made directly on the calling thread.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -95,14 +94,3 @@ BENCHMARK(BM_SafeUploadThroughWorker)->Unit(benchmark::kMillisecond)->UseRealTim
 
 } // namespace
 } // namespace r27
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

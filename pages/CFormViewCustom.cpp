@@ -70,7 +70,19 @@ CFormViewCustom::CFormViewCustom(QWidget* parent) : QWidget(parent) {
 
     WidenToFitText(this);
 
-    connect(defaultButton, &QPushButton::clicked, this, &CFormViewCustom::LoadDefaults);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        connect(fields[i], &CHexEdit::EditFinished, this,
+                [this, i] { Q_EMIT Edited(PageEdit{.kind = PageEdit::Kind::CustomByte, .key = int(i)}); });
+    }
+    for (QComboBox* list : {fn1List, fn2List}) {
+        connect(list, &QComboBox::activated, this, [this, list] {
+            Q_EMIT Edited(PageEdit{.kind = PageEdit::Kind::LockKey, .control = ControlId(list)});
+        });
+    }
+    connect(defaultButton, &QPushButton::clicked, this, [this] {
+        LoadDefaults();
+        Q_EMIT Edited(PageEdit{.kind = PageEdit::Kind::CustomDefaults, .control = DefaultButtonId});
+    });
 }
 
 void CFormViewCustom::ApplyLanguage() {

@@ -3,6 +3,7 @@
 #include "device/Protocol.h"
 #include "model/KeytableFile.h"
 #include "model/LockKeys.h"
+#include "pages/PageEdit.h"
 
 #include <QString>
 #include <QWidget>
@@ -21,7 +22,8 @@ class CHidDevice;
 
 // The page of the sixteen custom bytes, each two hexadecimal digits, and of the lock keys that signal
 // layers FN1 and FN2. Its values live in its controls: the keytable commands and the download set and
-// read them through the operations below, and nothing else is kept beside them.
+// read them through the operations below, and nothing else is kept beside them. Each change the user makes
+// (a finished byte, a lock-key choice, the Default button) is reported by Edited.
 class CFormViewCustom : public QWidget {
     Q_OBJECT
 public:
@@ -67,6 +69,9 @@ public:
     QComboBox* fn1List = nullptr;
     QComboBox* fn2List = nullptr;
     QPushButton* defaultButton = nullptr;
+
+Q_SIGNALS:
+    void Edited(const r27::PageEdit& edit);
 };
 
 } // namespace r27

@@ -9,16 +9,11 @@ namespace r27 {
 CFormViewDefault::CFormViewDefault(QWidget* parent)
     : KeyLayerPage(LayerIndex::Default, /*traceReload=*/false, parent) {}
 
-void CFormViewDefault::EditKey(unsigned column, unsigned row, int keyIndex) {
+void CFormViewDefault::AssignCode(unsigned column, unsigned row, int keyIndex, KeyAssignmentCode code) {
     if (!IsKeyIndex(keyIndex)) {
         return;
     }
     const KeyAssignmentCode old = keys[std::size_t(keyIndex)].code;
-    const std::optional<KeyAssignmentCode> chosen = AskForCode(keyIndex);
-    if (!chosen) {
-        return;
-    }
-    const KeyAssignmentCode code = *chosen;
     // 0xFFFF passes the FN1 test on its low byte, so an empty old code is ruled out before either test.
     const bool oldFn1 = old != NoAssignment && IsFn1Function(old);
     const bool oldFn2 = old != NoAssignment && IsFn2Function(old);

@@ -19,9 +19,12 @@ public:
     CFormViewFn1* fn1Page = nullptr;
     CFormViewFn2* fn2Page = nullptr;
 
-    void EditKey(unsigned column, unsigned row, int keyIndex) override;
     // Brings both FN pages' locks in line with layer Default.
     void UpdateFnKeyStates() override;
+
+protected:
+    // Mirrors the code to its FN layer, and takes back the copy of an FN function that the key loses.
+    void AssignCode(unsigned column, unsigned row, int keyIndex, KeyAssignmentCode code) override;
 };
 
 } // namespace r27

@@ -121,6 +121,17 @@ void CFormViewMacro::ShowMacro() {
     }
 }
 
+void CFormViewMacro::ShowMacroNumber(std::size_t macro) {
+    if (macro < MacroCount) {
+        macroNumList->setCurrentIndex(int(macro));
+        ShowMacro();
+    }
+}
+
+void CFormViewMacro::ReportEdit(PageEdit::Kind kind, int step) {
+    Q_EMIT Edited(PageEdit{.kind = kind, .macro = int(SelectedMacro()), .step = step});
+}
+
 void CFormViewMacro::EditStep(int step) {
     if (step < 1 || step > StepCount) {
         return;
@@ -149,6 +160,7 @@ void CFormViewMacro::EditKeyStep(int step) {
     }
     WriteMacroByte(std::size_t(step), code);
     ShowStepLabel(step);
+    ReportEdit(PageEdit::Kind::MacroStep, step);
 }
 
 void CFormViewMacro::EditTimeOut() {
@@ -164,11 +176,13 @@ void CFormViewMacro::EditTimeOut() {
     WriteMacroByte(1, dialog.timeIndex);
     WriteMacroByte(0, shownMode);
     ShowTimeOut();
+    ReportEdit(PageEdit::Kind::MacroTimeOut);
 }
 
 void CFormViewMacro::SetMacroMode() {
     shownMode = ModeFromList();
     WriteMacroByte(0, shownMode);
+    ReportEdit(PageEdit::Kind::MacroMode);
 }
 
 void CFormViewMacro::ClearMacro() {
@@ -180,6 +194,7 @@ void CFormViewMacro::ClearMacro() {
     }
     WriteMacroByte(0, Stable);
     modeList->setCurrentIndex(Stable);
+    ReportEdit(PageEdit::Kind::ClearMacro);
 }
 
 void CFormViewMacro::ResetMacroPage() {

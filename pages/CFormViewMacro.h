@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DeviceConfiguration.h"
+#include "pages/PageEdit.h"
 
 #include <QWidget>
 
@@ -17,7 +18,8 @@ class KeyButton;
 // The page on which the 176 macros are edited, one at a time: the macro chosen in the Macro Num list, its
 // mode and its 31 steps, each step a button that opens the macro key dialog (or, for step 1 in mode Cell,
 // the time-out dialog). Every edit is written into the macro's record in `device` at once. What the page
-// shows is drawn from that record by ShowMacro; in between, `shownMode` and `shownSteps` keep a copy.
+// shows is drawn from that record by ShowMacro; in between, `shownMode` and `shownSteps` keep a copy. Each
+// edit is reported by Edited once it is in the record; choosing which macro to show is no edit.
 class CFormViewMacro : public QWidget {
     Q_OBJECT
 
@@ -38,6 +40,8 @@ public:
     // Shows the macro selected in the Macro Num list as its record in `device` holds it. The view calls it
     // after Open and after a download, which keep the selection.
     void ShowMacro();
+    // Selects macro `macro` (0 to 175) in the Macro Num list and shows it.
+    void ShowMacroNumber(std::size_t macro);
     // Edits step n (1 to 31) of the shown macro through the macro key dialog, or its time-out.
     void EditStep(int step);
     // Takes the mode selected in the Mode list as the shown macro's mode.
@@ -55,7 +59,11 @@ public:
     std::uint8_t shownMode = Stable;
     std::array<std::uint8_t, MacroStepCount> shownSteps{};
 
+Q_SIGNALS:
+    void Edited(const r27::PageEdit& edit);
+
 private:
+    void ReportEdit(PageEdit::Kind kind, int step = -1);
     std::size_t SelectedMacro() const;
     // The selected position of the Mode list; 0 when it has none.
     std::uint8_t ModeFromList() const;

@@ -18,6 +18,11 @@ namespace {
 
 namespace Byte = MouseSettingsByte;
 
+constexpr int FunctionLabelId = 1056;
+constexpr int OptionsLabelId = 1057;
+constexpr int BallisticOptionsLabelId = 1062;
+constexpr int BallisticTableLabelId = 1064;
+
 constexpr int FieldWidth = 27;
 constexpr int FieldHeight = 14;
 constexpr int LargestFieldValue = 255;
@@ -86,13 +91,13 @@ std::array<bool, N> Checked(const std::array<QCheckBox*, N>& boxes) {
 } // namespace
 
 CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
-    MakeLabel(this, 1056, QStringLiteral("Funktion"), 4, 5, 28);
+    MakeLabel(this, FunctionLabelId, QStringLiteral("Funktion"), 4, 5, 28);
     functionList = MakeDropDownList(this, FunctionListId, 49, 4, 137);
     for (std::string_view entry : MouseFunctionEntries) {
         functionList->addItem(Text(entry));
     }
 
-    MakeLabel(this, 1057, QStringLiteral("Optionen"), 4, 21, 30);
+    MakeLabel(this, OptionsLabelId, QStringLiteral("Optionen"), 4, 21, 30);
     for (const OptionBoxPlace& place : OptionBoxesOnScreen) {
         optionBoxes[place.bit] =
             MakeCheckBox(this, OptionBoxIds[place.bit], Text(MouseOptionTexts[place.bit]), 49, place.y, 137);
@@ -104,14 +109,14 @@ CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
         axisFields[i] = MakeNumberField(this, AxisFieldIds[i], AxisFieldX, row.y + AxisFieldOffsetY);
     }
 
-    MakeLabel(this, 1062, QStringLiteral("Balistische Optionen"), 4, 206, 65);
+    MakeLabel(this, BallisticOptionsLabelId, QStringLiteral("Balistische Optionen"), 4, 206, 65);
     for (std::size_t bit = 0; bit < ballisticOptionBoxes.size(); ++bit) {
         ballisticOptionBoxes[bit] =
             MakeCheckBox(this, BallisticOptionBoxIds[bit], Text(MouseBallisticOptionTexts[bit]), 87,
                          BallisticOptionBoxRows[bit], BallisticOptionBoxWidths[bit]);
     }
 
-    MakeLabel(this, 1064, QStringLiteral("Balistische Tabelle"), 4, 261, 58);
+    MakeLabel(this, BallisticTableLabelId, QStringLiteral("Balistische Tabelle"), 4, 261, 58);
     for (std::size_t i = 0; i < ballisticFields.size(); ++i) {
         ballisticFields[i] =
             MakeNumberField(this, BallisticFieldIds[i],
@@ -123,7 +128,60 @@ CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
 
     WidenToFitText(this);
 
-    connect(defaultsButton, &QPushButton::clicked, this, &CFormViewMouse::LoadDefaults);
+    // `activated` and `clicked` come only from the user; showing settings sets the controls silently.
+    connect(functionList, &QComboBox::activated, this,
+            [this] { ReportEdit(PageEdit::Kind::MouseSetting, FunctionListId); });
+    for (const auto& boxes :
+         {std::span<QCheckBox* const>(optionBoxes), std::span<QCheckBox* const>(ballisticOptionBoxes)}) {
+        for (QCheckBox* box : boxes) {
+            connect(box, &QCheckBox::clicked, this,
+                    [this, box] { ReportEdit(PageEdit::Kind::MouseSetting, ControlId(box)); });
+        }
+    }
+    for (const auto& fields :
+         {std::span<CHexEdit* const>(axisFields), std::span<CHexEdit* const>(ballisticFields)}) {
+        for (CHexEdit* field : fields) {
+            connect(field, &CHexEdit::EditFinished, this,
+                    [this, field] { ReportEdit(PageEdit::Kind::MouseSetting, ControlId(field)); });
+        }
+    }
+    connect(defaultsButton, &QPushButton::clicked, this, [this] {
+        LoadDefaults();
+        ReportEdit(PageEdit::Kind::MouseDefaults, DefaultsButtonId);
+    });
+}
+
+QString CFormViewMouse::ControlName(int controlId) const {
+    const auto shown = [this](int id) { return ControlText(FindControl(this, id)); };
+    if (controlId == FunctionListId) {
+        return shown(FunctionLabelId);
+    }
+    for (std::size_t i = 0; i < AxisFieldIds.size(); ++i) {
+        if (AxisFieldIds[i] == controlId) {
+            return shown(AxisRows[i].labelId);
+        }
+    }
+    // The table's values and the ballistic boxes have no labels of their own.
+    for (std::size_t i = 0; i < BallisticFieldIds.size(); ++i) {
+        if (BallisticFieldIds[i] == controlId) {
+            return shown(BallisticTableLabelId) + QStringLiteral(" ") + QString::number(i + 1);
+        }
+    }
+    for (const QCheckBox* box : ballisticOptionBoxes) {
+        if (ControlId(box) == controlId) {
+            return shown(BallisticOptionsLabelId) + QStringLiteral(" ") + box->text();
+        }
+    }
+    for (const QCheckBox* box : optionBoxes) {
+        if (ControlId(box) == controlId) {
+            return box->text();
+        }
+    }
+    return QString();
+}
+
+void CFormViewMouse::ReportEdit(PageEdit::Kind kind, int control) {
+    Q_EMIT Edited(PageEdit{.kind = kind, .control = control});
 }
 
 void CFormViewMouse::ApplyLanguage() {

@@ -2,6 +2,7 @@
 
 #include "device/Protocol.h"
 #include "model/MouseSettings.h"
+#include "pages/PageEdit.h"
 
 #include <QWidget>
 
@@ -20,7 +21,8 @@ class CHidDevice;
 
 // The page of the pointing-device settings: the function list, eight option boxes, axis range and dead
 // zones, four ballistic options and the eight-value ballistic table. The settings live in its controls
-// and become a MouseSettingsRecord only when asked for one.
+// and become a MouseSettingsRecord only when asked for one. Each change the user makes (a choice, a click, a
+// finished number) is reported by Edited; what the page is told to show is not.
 class CFormViewMouse : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +57,10 @@ public:
     // Shows an answer that was already received; a failed exchange (ok false) leaves the page as it was.
     void ShowPointingDeviceAnswer(bool ok, const Report& answer);
 
+    // What the page calls a control of a setting (its label, or its text), in the language it shows;
+    // empty for an id that is no such control.
+    QString ControlName(int controlId) const;
+
     // Non-owning; set by the editor view.
     CHidDevice* device = nullptr;
 
@@ -64,6 +70,12 @@ public:
     std::array<CHexEdit*, 4> axisFields{};
     QComboBox* functionList = nullptr;
     QPushButton* defaultsButton = nullptr;
+
+Q_SIGNALS:
+    void Edited(const r27::PageEdit& edit);
+
+private:
+    void ReportEdit(PageEdit::Kind kind, int control);
 };
 
 } // namespace r27

@@ -49,6 +49,12 @@ QString TypedCharacters(const QKeyEvent& event) {
     return {};
 }
 
+// The undo and redo keys belong to the field only while it holds typing of its own that is not yet a
+// finished edit; otherwise they take back or redo the editor's last change.
+bool IsUndoOrRedo(const QKeyEvent& event) {
+    return event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo);
+}
+
 bool IsBlank(QChar ch) {
     return ch == u' ' || (ch >= u'\t' && ch <= u'\r');
 }
@@ -100,6 +106,29 @@ CHexEdit::CHexEdit(QWidget* parent) : QLineEdit(parent) {
     colours.setColor(QPalette::Text, textColor);
     setPalette(colours);
     setValidator(new HexEditValidator(this));
+    connect(this, &QLineEdit::editingFinished, this, &CHexEdit::FinishEditing);
+    // A drop on a field that is not being typed in is a whole edit at once.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (window()->focusWidget() != this) {
+            FinishEditing();
+        }
+    });
+}
+
+void CHexEdit::FinishEditing() {
+    if (isModified()) {
+        setModified(false);
+        Q_EMIT EditFinished();
+    }
+}
+
+bool CHexEdit::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && !isModified() &&
+        IsUndoOrRedo(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QLineEdit::event(event);
 }
 
 void CHexEdit::SetAllowedChars(const QString& chars) {
@@ -141,6 +170,11 @@ bool CHexEdit::PassesTypingFilter(char16_t ch) const {
 }
 
 void CHexEdit::keyPressEvent(QKeyEvent* event) {
+    // With nothing of its own to take back, the field leaves its older typing alone.
+    if (!isModified() && IsUndoOrRedo(*event)) {
+        event->ignore();
+        return;
+    }
     if (filterEnabled == 1) {
         const QString typed = TypedCharacters(*event);
         for (QChar ch : typed) {

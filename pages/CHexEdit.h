@@ -16,7 +16,8 @@ namespace r27 {
 // the allowed characters in, drawn black on white. Whatever way text arrives (typing, the paste shortcut,
 // the context menu, drag and drop, an input method), the field never holds more than maxLength
 // characters, a character outside allowedChars, or a number above maxValue, so what it shows is what is
-// saved.
+// saved. A finished edit (Enter, leaving the field, or a change made while the field is not being typed in,
+// such as a drop) is reported once by EditFinished, so that a page can treat it as one change.
 class CHexEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -32,6 +33,8 @@ public:
     // The context menu in the editor's current language (the line edit's own menu speaks only English):
     // undo, cut, copy, paste, delete and select all, each enabled when it applies. Owned by the field.
     QMenu* CreateContextMenu();
+    // Ends the edit in progress, if the user changed the text since the last finished edit.
+    void FinishEditing();
 
     // The pages set these directly after SetAllowedChars.
     QString allowedChars;
@@ -41,7 +44,11 @@ public:
     const QColor backColor{0xFF, 0xFF, 0xFF};
     const QColor textColor{0, 0, 0};
 
+Q_SIGNALS:
+    void EditFinished();
+
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

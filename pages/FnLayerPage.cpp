@@ -10,17 +10,38 @@ void FnLayerPage::SetFromDefaultLayer(unsigned column, unsigned row, KeyAssignme
         return;
     }
     StoreKey(column, row, keyIndex, code);
-    keys[std::size_t(keyIndex)].button->setEnabled(code == NoAssignment);
+    ShowLock(keyIndex, code != NoAssignment, code);
+}
+
+KeyAssignmentCode FnLayerPage::DefaultCode(const KeyButtonRecord& key) const {
+    return device != nullptr ? device->Cell(std::size_t(LayerIndex::Default), key.column, key.row) : key.code;
 }
 
 void FnLayerPage::UpdateFnKeyStates() {
     for (const KeyButtonRecord& key : keys) {
-        KeyAssignmentCode defaultCode = NoAssignment;
-        if (device != nullptr) {
-            defaultCode = device->Cell(std::size_t(LayerIndex::Default), key.column, key.row);
-        }
-        key.button->setEnabled(defaultCode == NoAssignment || !IsOwnFnFunction(defaultCode));
+        const KeyAssignmentCode defaultCode = device != nullptr ? DefaultCode(key) : NoAssignment;
+        ShowLock(key.keyIndex, defaultCode != NoAssignment && IsOwnFnFunction(defaultCode), defaultCode);
     }
+}
+
+void FnLayerPage::ApplyLanguage() {
+    KeyLayerPage::ApplyLanguage();
+    for (const KeyButtonRecord& key : keys) {
+        if (IsLocked(key.keyIndex)) {
+            ShowLock(key.keyIndex, true, DefaultCode(key));
+        }
+    }
+}
+
+bool FnLayerPage::IsLocked(int keyIndex) const {
+    return IsKeyIndex(keyIndex) && !keys[std::size_t(keyIndex)].button->isEnabled();
+}
+
+void FnLayerPage::ShowLock(int keyIndex, bool locked, KeyAssignmentCode defaultCode) {
+    KeyButton* button = keys[std::size_t(keyIndex)].button;
+    button->setEnabled(!locked);
+    button->setToolTip(locked ? Texts().lockedBy.arg(QString::number(keyIndex), OneLineCaption(defaultCode))
+                              : QString());
 }
 
 } // namespace r27

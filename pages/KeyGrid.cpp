@@ -2,9 +2,13 @@
 
 #include "uibase/Controls.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeySequence>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include <algorithm>
 
 namespace r27 {
 
@@ -16,6 +20,15 @@ constexpr int ButtonSize = 50;
 } // namespace
 
 KeyButton::KeyButton(QWidget* parent) : QPushButton(parent) {}
+
+bool KeyButton::event(QEvent* event) {
+    // A disabled button swallows its context menu request; a locked key's menu still has Copy.
+    if (event->type() == QEvent::ContextMenu && !isEnabled()) {
+        event->ignore();
+        return false;
+    }
+    return QPushButton::event(event);
+}
 
 void KeyButton::SetCaption(const QString& caption) {
     setText(caption);
@@ -43,6 +56,31 @@ KeyGrid::KeyGrid(QWidget* parent) : QWidget(parent) {
         connect(button, &QPushButton::clicked, this, [this, id] { Q_EMIT commandIssued(id); });
         buttons_[std::size_t(i)] = button;
     }
+}
+
+int KeyGrid::KeyIndexOf(const QWidget* widget) const {
+    const auto found = std::find(buttons_.begin(), buttons_.end(), widget);
+    return found == buttons_.end() ? -1 : int(found - buttons_.begin());
+}
+
+void KeyGrid::contextMenuEvent(QContextMenuEvent* event) {
+    int keyIndex = -1;
+    QPoint globalPos = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        keyIndex = KeyIndexOf(QApplication::focusWidget());
+        if (keyIndex >= 0) {
+            const KeyButton* button = Button(keyIndex);
+            globalPos = button->mapToGlobal(button->rect().center());
+        }
+    } else {
+        keyIndex = KeyIndexOf(childAt(event->pos()));
+    }
+    if (keyIndex < 0) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT keyMenuRequested(keyIndex, globalPos);
 }
 
 } // namespace r27

@@ -2,6 +2,7 @@
 
 #include "uibase/LanguageText.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QScreen>
@@ -37,6 +38,11 @@ void FitIndentedLines(QMessageBox& box) {
 
 QMessageBox::StandardButton RunMessageBox(const MessageBoxRequest& request) {
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, request.owner);
+    for (auto it = request.buttonTexts.cbegin(); it != request.buttonTexts.cend(); ++it) {
+        if (QAbstractButton* button = box.button(it.key())) {
+            button->setText(it.value());
+        }
+    }
     box.setInformativeText(request.informativeText);
     box.setDetailedText(request.detailedText);
     FitIndentedLines(box);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 
@@ -22,6 +23,8 @@ struct MessageBoxRequest {
     QString informativeText = QString();
     // Behind the box's details button, e.g. commands to copy; empty for none.
     QString detailedText = QString();
+    // Texts for some of the buttons, in the editor's language; the others keep the platform's texts.
+    QMap<QMessageBox::StandardButton, QString> buttonTexts = {};
 };
 
 // Shows a modal message box and returns the button that closed it.

@@ -15,6 +15,8 @@ inline constexpr int LanguageGerman = 32780;
 inline constexpr int LanguageEnglish = 32781;
 inline constexpr int ExportSheet = 32790;
 inline constexpr int CompareWithKeypad = 32791;
+inline constexpr int Undo = 57643;
+inline constexpr int Redo = 57644;
 inline constexpr int About = 57664;
 inline constexpr int Exit = 57665;
 } // namespace command
@@ -94,6 +96,44 @@ inline constexpr int BackupNotSaved = 3513;
 inline constexpr int UploadFailedBackupKept = 3514;
 inline constexpr int ReadBackDiffers = 3515;
 inline constexpr int KeypadAccessDenied = 3520;
+// Undo and redo, and the question before unsaved changes are lost. A step's name stands for %1.
+inline constexpr int MenuEdit = 3600;
+inline constexpr int UndoNothing = 3601;
+inline constexpr int RedoNothing = 3602;
+inline constexpr int UndoStep = 3603;
+inline constexpr int RedoStep = 3604;
+inline constexpr int Modified = 3605;
+inline constexpr int SaveChangesCaption = 3606;
+inline constexpr int SaveChangesQuestion = 3607;
+inline constexpr int ButtonSave = 3608;
+inline constexpr int ButtonDiscard = 3609;
+inline constexpr int ButtonCancel = 3610;
+// The keys of Undo and Redo as their menu entries show them.
+inline constexpr int UndoKeys = 3611;
+inline constexpr int RedoKeys = 3612;
+// The key pages: the key context menu, a swap waiting for its second key, a key's name for assistive
+// technology (%1 its number, %2 its caption), and why an FN key is locked.
+inline constexpr int KeyMenuClear = 3620;
+inline constexpr int KeyMenuCopy = 3621;
+inline constexpr int KeyMenuPaste = 3622;
+inline constexpr int KeyMenuSwap = 3623;
+inline constexpr int SwapPending = 3624;
+inline constexpr int KeyAccessibleName = 3625;
+inline constexpr int KeyNotAssigned = 3626;
+inline constexpr int KeyLockedBy = 3627;
+// The names of the steps: %1, %2, %3 are key numbers, layers, steps and macro numbers as each text says.
+inline constexpr int StepAssignKey = 3630;
+inline constexpr int StepClearKey = 3631;
+inline constexpr int StepPasteKey = 3632;
+inline constexpr int StepSwapKeys = 3633;
+inline constexpr int StepMacroStep = 3634;
+inline constexpr int StepMacroTimeOut = 3635;
+inline constexpr int StepMacroMode = 3636;
+inline constexpr int StepClearMacro = 3637;
+inline constexpr int StepMouseSetting = 3638;
+inline constexpr int StepDefaults = 3639;
+inline constexpr int StepCustomByte = 3640;
+inline constexpr int StepLockKey = 3641;
 } // namespace text
 
 // Control ids shared by several windows.

@@ -18,6 +18,7 @@
 #include "pages/CFormViewMouse.h"
 #include "pages/CHexEdit.h"
 #include "tests/ui/EditorWindowFixture.h"
+#include "tests/ui/FileCommandsFixture.h"
 #include "tests/ui/KeyEvents.h"
 #include "tests/ui/ModalWatcher.h"
 #include "tests/ui/QtPrinting.h"
@@ -48,19 +49,9 @@
 namespace r27 {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using testing::Retype;
 
 constexpr int MacrosTab = 5;
-
-Bytes ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray content = file.readAll();
-    return Bytes(content.begin(), content.end());
-}
 
 void WriteBytes(const QString& path, const Bytes& bytes) {
     QFile file(path);
@@ -80,133 +71,6 @@ std::vector<std::string> AsciiLines(const Bytes& utf16) {
     }
     return lines;
 }
-
-Bytes SavedBytes(EditorFileState state) {
-    return SerializeKeytable(state.BuildKeytable());
-}
-
-// A configuration in which every page holds something else than at the start: custom bytes, lock keys,
-// pointing-device settings, a key on each layer (an FN1 key on layer Default, which locks its FN1 key),
-// and macros in each mode, macro 0 among them (the one the macro page shows after New).
-EditorFileState RichState() {
-    EditorFileState state;
-    for (std::size_t i = 0; i < state.customBytes.size(); ++i) {
-        state.customBytes[i] = std::uint8_t(0x10 + 7 * i);
-    }
-    state.lockKeys = LockKeySelection{2, 5};
-    state.mouse.ShowSettings(MouseSettingsRecord{1, 0x24, 10, 200, 5, 6, 0x05, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF});
-    DeviceConfiguration& config = state.configuration;
-    config.SetCell(0, 13, 4, 0x00FF); // key 1008
-    config.SetCell(0, 12, 6, 0x0104);
-    config.SetCell(1, 2, 0, 0x0005);
-    config.SetCell(2, 3, 4, 0x0006);
-    config.macros[0] = {2, 12, 0x04, 0x05};
-    std::fill(config.macros[0].begin() + 4, config.macros[0].end(), EmptyStep);
-    config.macros[3] = {1, 0x04, 0x36, 0x28};
-    std::fill(config.macros[3].begin() + 4, config.macros[3].end(), EmptyStep);
-    config.macros[175][0] = 0;
-    config.ComposeImage();
-    return state;
-}
-
-// Another, smaller configuration, for an editor that must keep what it holds.
-EditorFileState OtherState() {
-    EditorFileState state;
-    state.customBytes[0] = 0xAB;
-    state.lockKeys = LockKeySelection{1, 0};
-    state.mouse.axisMinimum = 7;
-    state.configuration.SetCell(0, 2, 2, 0x0010);
-    state.configuration.macros[0][0] = 1;
-    state.configuration.ComposeImage();
-    return state;
-}
-
-// What the pages show, control by control.
-struct PagesShown {
-    std::vector<QString> keyCaptions;
-    std::vector<bool> keysEnabled;
-    std::vector<QString> customFields;
-    QString fn1LockKey;
-    QString fn2LockKey;
-    MouseSettings mouse;
-    int macroNumber = 0;
-    QString macroMode;
-    std::vector<QString> macroSteps;
-
-    friend bool operator==(const PagesShown&, const PagesShown&) = default;
-};
-
-PagesShown Shown(const CR27View& view) {
-    PagesShown shown;
-    for (const KeyLayerPage* page :
-         std::initializer_list<const KeyLayerPage*>{view.defaultPage, view.fn1Page, view.fn2Page}) {
-        for (const KeyButtonRecord& key : page->keys) {
-            shown.keyCaptions.push_back(key.button->text());
-            shown.keysEnabled.push_back(key.button->isEnabled());
-        }
-    }
-    for (const CHexEdit* field : view.customPage->fields) {
-        shown.customFields.push_back(field->text());
-    }
-    shown.fn1LockKey = view.customPage->fn1List->currentText();
-    shown.fn2LockKey = view.customPage->fn2List->currentText();
-    shown.mouse = view.mousePage->Settings();
-    shown.macroNumber =
-        FindControlAs<QComboBox>(view.macroPage, CFormViewMacro::MacroNumListId)->currentIndex();
-    shown.macroMode = FindControlAs<QComboBox>(view.macroPage, CFormViewMacro::ModeListId)->currentText();
-    for (int step = 0; step < CFormViewMacro::StepCount; ++step) {
-        shown.macroSteps.push_back(
-            FindControlAs<QPushButton>(view.macroPage, CFormViewMacro::FirstStepButtonId + step)->text());
-    }
-    return shown;
-}
-
-// The window's keytable commands and its download, with the file dialogs answered through their seam and
-// the files in a scratch folder.
-class FileCommands : public EditorWindowFixture {
-protected:
-    CR27View& View() { return *frame().View(); }
-    QString InFolder(const QString& name) const { return QDir(folder.path()).filePath(name); }
-
-    // Saves `state` as a file of the folder, without the window.
-    QString FileHolding(const QString& name, EditorFileState state) {
-        const QString path = InFolder(name);
-        EXPECT_EQ(WriteKeytableFile(path.toStdString(), state.BuildKeytable()), "");
-        return path;
-    }
-    // The editor showing `state`, as after opening it.
-    void Holding(const EditorFileState& state) {
-        ASSERT_EQ(View().OpenKeytableFile(FileHolding("holding.r27", state)), CommandResult::Done);
-        ASSERT_EQ(CaptureEditorState(View()), state);
-    }
-    void ShowTab(int index) {
-        QTabBar* tabs = View().TabViews()->TabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-    }
-    // Clicks `button` and hands the modal dialog of type T that it opens to `answer`, which must close it.
-    template <typename T>
-    void ClickAndAnswer(QPushButton* button, const std::function<void(T&)>& answer) {
-        ModalWatcher watcher([&answer](QWidget* modal) {
-            auto* dialog = qobject_cast<T*>(modal);
-            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-            answer(*dialog);
-        });
-        QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_TRUE(watcher.seen);
-    }
-    void ExpectMessages(const std::vector<MessageBoxRequest>& expected, const std::string& name) {
-        ASSERT_EQ(messages.size(), expected.size()) << name;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(messages[i].caption, expected[i].caption) << name << " #" << i;
-            EXPECT_EQ(messages[i].text, expected[i].text) << name << " #" << i;
-            EXPECT_EQ(messages[i].icon, expected[i].icon) << name << " #" << i;
-            EXPECT_EQ(messages[i].buttons, expected[i].buttons) << name << " #" << i;
-            EXPECT_EQ(messages[i].owner, &View()) << name << " #" << i;
-        }
-    }
-
-    QTemporaryDir folder;
-};
 
 MessageBoxRequest CannotOpen(const QString& path, const QString& reason) {
     return {nullptr, "Datei öffnen", "Die Datei kann nicht geöffnet werden:\n" + path + "\n\n" + reason,
@@ -626,7 +490,7 @@ TEST_F(FileCommands, DownloadShowsTheKeypadsConfigurationOnEveryPage) {
 
     // The same as opening the file that Save would write of it.
     const PagesShown downloaded = Shown(View());
-    ShowFreshEditorState(View());
+    Run(command::New, {}, {QMessageBox::Ok});
     ASSERT_EQ(View().OpenKeytableFile(FileHolding("rich.r27", RichState())), CommandResult::Done);
     EXPECT_EQ(Shown(View()), downloaded);
 }

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -55,6 +56,21 @@ protected:
     QStringList MenuTitles() {
         return {frame().Menu(0)->title(), frame().Menu(1)->title(), frame().Menu(2)->title()};
     }
+    // The menu bar from left to right, and the Edit menu's entries with whether they are enabled.
+    QStringList BarTitles() {
+        QStringList titles;
+        for (const QAction* action : frame().menuBar()->actions()) {
+            titles << action->text();
+        }
+        return titles;
+    }
+    QStringList EditEntries() {
+        QStringList entries;
+        for (const QAction* action : frame().EditMenu()->actions()) {
+            entries << action->text() + (action->isEnabled() ? "" : " (off)");
+        }
+        return entries;
+    }
     void ClickTab(int index) {
         QTest::mouseClick(tabs(), Qt::LeftButton, {}, tabs()->tabRect(index).center());
     }
@@ -72,6 +88,8 @@ TEST_F(MainFrame, StartsInGermanOnTheDefaultPageWithAFixedSize) {
                                          "Mit Gerät vergleichen", "Beenden"}));
     EXPECT_EQ(MenuTexts(1), (QStringList{"Deutsch", "Englisch"}));
     EXPECT_EQ(MenuTexts(2), QStringList{"Version " + VersionText()});
+    EXPECT_EQ(BarTitles(), (QStringList{"Datei", "Bearbeiten", "Sprache", "Hilfe"}));
+    EXPECT_EQ(EditEntries(), (QStringList{"Rückgängig\tStrg+Z (off)", "Wiederholen\tStrg+Umschalt+Z (off)"}));
     EXPECT_EQ(TabTexts(), GermanTabs);
     EXPECT_EQ(tabs()->currentIndex(), 0);
     CTabViews* views = frame().View()->TabViews();
@@ -86,7 +104,9 @@ TEST_F(MainFrame, StartsInGermanOnTheDefaultPageWithAFixedSize) {
     const QSize form = DialogUnitsToPixels(frame().View()->font(), 296, 360);
     EXPECT_EQ(frame().View()->size(), form);
     EXPECT_TRUE(frame().statusBar()->currentMessage().isEmpty());
-    EXPECT_TRUE(frame().statusBar()->findChildren<QLabel*>().isEmpty());
+    for (const QLabel* label : frame().statusBar()->findChildren<QLabel*>()) {
+        EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+    }
     EXPECT_TRUE(messages.empty());
 }
 
@@ -108,10 +128,22 @@ TEST_F(MainFrame, ToolbarHoldsTheSevenCommandsInOrderWithVisibleIcons) {
         EXPECT_GT(opaque, 40) << "icon of command " << command::New + i << " is nearly blank";
         EXPECT_EQ(frame().ToolBar()->iconSize(), QSize(24, 24));
     }
-    // No accelerators: the shortcut hints of the menu template name keys that do nothing.
+    // Only Undo and Redo show their keys in a menu. New, Open and Save have the keys that the template's
+    // hints promised, without showing them: their texts lose the hints at every relabel.
     for (QAction* action : frame().findChildren<QAction*>()) {
-        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+        const int id = action->data().toInt();
+        const QList<QKeySequence> expected =
+            id == command::Undo   ? QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))}
+            : id == command::Redo ? QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                                        QKeySequence(QStringLiteral("Ctrl+Y"))}
+                                  : QList<QKeySequence>{};
+        EXPECT_EQ(action->shortcuts(), expected) << action->text().toStdString();
     }
+    QStringList fileKeys;
+    for (const QShortcut* shortcut : frame().findChildren<QShortcut*>()) {
+        fileKeys << shortcut->key().toString();
+    }
+    EXPECT_EQ(fileKeys, (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S"}));
 }
 
 TEST_F(MainFrame, StaysFittedToTheViewWhereverTheToolbarGoes) {
@@ -150,6 +182,8 @@ TEST_F(MainFrame, EnglishRelabelsMenusTabsAndPagesButNotTheTitleOrVersion) {
               (QStringList{"New", "Open", "Save", "Export keymap sheet...", "Compare with keypad", "Exit"}));
     EXPECT_EQ(MenuTexts(1), (QStringList{"German", "English"}));
     EXPECT_EQ(MenuTexts(2), QStringList{"Version " + VersionText()});
+    EXPECT_EQ(BarTitles(), (QStringList{"File", "Edit", "Language", "Help"}));
+    EXPECT_EQ(EditEntries(), (QStringList{"Undo\tCtrl+Z (off)", "Redo\tCtrl+Shift+Z (off)"}));
     EXPECT_EQ(TabTexts(), EnglishTabs);
     EXPECT_EQ(frame().windowTitle(), Title);
     EXPECT_EQ(frame().View()->LanguageTag(), EnglishTag);

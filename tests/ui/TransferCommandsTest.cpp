@@ -2,6 +2,7 @@
 #include "app/EditorState.h"
 #include "pages/CDialogDeviceInfo.h"
 #include "pages/CFormViewCustom.h"
+#include "pages/CFormViewMouse.h"
 #include "tests/ui/EditorWindowFixture.h"
 #include "tests/ui/GatedKeypad.h"
 #include "tests/ui/ModalWatcher.h"
@@ -11,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -100,6 +102,9 @@ protected:
 // The worker talks to the keypad while the window repaints and its timers run; the progress dialog keeps
 // the user from anything else, and the view refuses every command that is started around it.
 TEST_F(TransferCommands, TheWindowRepaintsAndStartsNothingElseWhileATransferRuns) {
+    // An edit that Undo could take back, were it not refused.
+    FindControlAs<QCheckBox>(View().mousePage, 1008)->click();
+    const EditorFileState edited = CaptureEditorState(View());
     PaintCounter counter;
     View().installEventFilter(&counter);
     int paintsBefore = -1;
@@ -120,10 +125,19 @@ TEST_F(TransferCommands, TheWindowRepaintsAndStartsNothingElseWhileATransferRuns
         for (int id = command::New; id <= command::CompareWithKeypad; ++id) {
             EXPECT_FALSE(View().IsCommandEnabled(id)) << id;
         }
+        EXPECT_FALSE(View().IsCommandEnabled(command::Undo));
+        EXPECT_FALSE(View().IsCommandEnabled(command::Redo));
         const std::size_t messagesSoFar = messages.size();
         Choose(command::Erase);
         Choose(command::CompareWithKeypad);
         Choose(command::LanguageEnglish);
+        Choose(command::Undo);
+        EXPECT_FALSE(frame().close());
+        for (QWidget* target : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&frame())}) {
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+        }
         EXPECT_TRUE(View().OnCommand(command::Download));
         EXPECT_EQ(View().OpenKeytableFile(QStringLiteral("/nonexistent.r27")), CommandResult::NothingDone);
         EXPECT_EQ(messages.size(), messagesSoFar);
@@ -137,6 +151,10 @@ TEST_F(TransferCommands, TheWindowRepaintsAndStartsNothingElseWhileATransferRuns
     EXPECT_EQ(keypad().Keypad().eraseCount, 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(View().IsCommandEnabled(command::Erase));
+    EXPECT_TRUE(fileRequests.empty());
+    EXPECT_EQ(CaptureEditorState(View()), edited);
+    EXPECT_TRUE(View().IsCommandEnabled(command::Undo));
+    EXPECT_FALSE(View().IsCommandEnabled(command::Redo));
 }
 
 TEST_F(TransferCommands, TheProgressDialogShowsTheStepInTheWindowsLanguage) {

@@ -1,0 +1,87 @@
+#include "app/StepNames.h"
+
+#include "app/CR27View.h"
+#include "pages/CFormViewCustom.h"
+#include "pages/CFormViewMouse.h"
+#include "uibase/LanguageText.h"
+#include "uibase/ResourceIds.h"
+
+namespace r27 {
+namespace {
+
+constexpr int MouseTab = 3;
+constexpr int CustomTab = 4;
+constexpr int MacroTab = 5;
+
+QString Number(int value) {
+    return QString::number(value);
+}
+
+} // namespace
+
+int TabOfEdit(const PageEdit& edit) {
+    using Kind = PageEdit::Kind;
+    switch (edit.kind) {
+    case Kind::AssignKey:
+    case Kind::ClearKey:
+    case Kind::PasteKey:
+    case Kind::SwapKeys:
+        return edit.layer;
+    case Kind::MacroStep:
+    case Kind::MacroTimeOut:
+    case Kind::MacroMode:
+    case Kind::ClearMacro:
+        return MacroTab;
+    case Kind::MouseSetting:
+    case Kind::MouseDefaults:
+        return MouseTab;
+    case Kind::CustomByte:
+    case Kind::LockKey:
+    case Kind::CustomDefaults:
+        return CustomTab;
+    }
+    return -1;
+}
+
+QString StepText(const StepName& name, const CR27View& view, const QString& tag) {
+    if (!name.edit) {
+        return LoadLangString(static_cast<std::uint16_t>(name.commandId), tag);
+    }
+    const PageEdit& edit = *name.edit;
+    const auto text = [&tag](int id) { return LoadLangString(static_cast<std::uint16_t>(id), tag); };
+    const auto tabText = [&](int tab) { return text(text::FirstTab + tab); };
+    using Kind = PageEdit::Kind;
+    switch (edit.kind) {
+    case Kind::AssignKey:
+        return text(text::StepAssignKey).arg(Number(edit.key), tabText(edit.layer));
+    case Kind::ClearKey:
+        return text(text::StepClearKey).arg(Number(edit.key), tabText(edit.layer));
+    case Kind::PasteKey:
+        return text(text::StepPasteKey).arg(Number(edit.key), tabText(edit.layer));
+    case Kind::SwapKeys:
+        return text(text::StepSwapKeys).arg(Number(edit.key), Number(edit.otherKey), tabText(edit.layer));
+    case Kind::MacroStep:
+        return text(text::StepMacroStep).arg(Number(edit.step), Number(edit.macro));
+    case Kind::MacroTimeOut:
+        return text(text::StepMacroTimeOut).arg(Number(edit.macro));
+    case Kind::MacroMode:
+        return text(text::StepMacroMode).arg(Number(edit.macro));
+    case Kind::ClearMacro:
+        return text(text::StepClearMacro).arg(Number(edit.macro));
+    case Kind::MouseSetting:
+        return text(text::StepMouseSetting).arg(view.mousePage->ControlName(edit.control));
+    case Kind::MouseDefaults:
+    case Kind::CustomDefaults:
+        return text(text::StepDefaults).arg(tabText(TabOfEdit(edit)));
+    case Kind::CustomByte:
+        return text(text::StepCustomByte).arg(Number(edit.key));
+    case Kind::LockKey:
+        // The lock-key lists are labelled with the names of the layers they signal.
+        return text(text::StepLockKey)
+            .arg(tabText(edit.control == CFormViewCustom::Fn1ListId ? int(LayerIndex::Fn1)
+                                                                    : int(LayerIndex::Fn2)));
+    }
+    return QString();
+}
+
+} // namespace r27
