@@ -56,11 +56,22 @@ function(r27_folder_table out)
     set(${out} ${table} PARENT_SCOPE)
 endfunction()
 
-# Writes the source files that the targets of this build compile, one absolute path a line, so that the
-# layout check can name a source file that no target lists. Called once, after every folder is added.
+# r27_sources_left_out(<sources>...): sources of the calling folder that its targets list only in another
+# configuration (those that need the editor, in a build without it), so that the layout check does not
+# take them for files no target lists.
+function(r27_sources_left_out)
+    foreach(source IN LISTS ARGN)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+        set_property(GLOBAL APPEND PROPERTY R27_SOURCES_LEFT_OUT ${source})
+    endforeach()
+endfunction()
+
+# Writes the source files that the targets of this build compile, and those left out of it on purpose, one
+# absolute path a line, so that the layout check can name a source file that no target lists. Called once,
+# after every folder is added.
 function(r27_write_built_sources file)
     set(directories ${PROJECT_SOURCE_DIR})
-    set(sources "")
+    get_property(sources GLOBAL PROPERTY R27_SOURCES_LEFT_OUT)
     while(directories)
         list(POP_FRONT directories directory)
         get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
