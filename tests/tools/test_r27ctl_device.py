@@ -224,21 +224,24 @@ class Keypad(unittest.TestCase):
     def test_a_failed_upload_names_its_backup(self):
         source = self.configured_file("a.r27")
         cases = [
-            # fault, the lines after the USB error
-            ("silent-from:400", [BACKUP_SAVED, KEYPAD_CHANGED]),
-            ("corrupt-block:17", ["r27ctl: block 17 did not read back as it was written", BACKUP_SAVED,
-                                  KEYPAD_CHANGED]),
-            ("silent-from:12", [BACKUP_NOT_READ]),
+            # fault, exit status, the lines on stderr
+            ("silent-from:400", 4, [USB_ERROR, BACKUP_SAVED, KEYPAD_CHANGED]),
+            # The erase is sent but never answered: the keypad may have carried it out.
+            ("silent-from:252", 4, [USB_ERROR, BACKUP_SAVED, KEYPAD_CHANGED]),
+            ("corrupt-block:17", 4, [USB_ERROR, "r27ctl: block 17 did not read back as it was written",
+                                     BACKUP_SAVED, KEYPAD_CHANGED]),
+            ("silent-from:12", 4, [USB_ERROR, BACKUP_NOT_READ]),
+            # A refused erase changed nothing, so the keypad is not said to be changed.
+            ("erase-refuse:3", 5, [ERROR_OCCURRED, BACKUP_SAVED]),
         ]
-        for fault, expected in cases:
+        for fault, status, expected in cases:
             with self.subTest(fault=fault):
                 before = self.backup_files()
                 result = self.run_tool("upload", source, "--yes", fault=fault)
-                self.assertEqual(result.returncode, 4, result.stderr)
+                self.assertEqual(result.returncode, status, result.stderr)
                 lines = result.stderr.splitlines()
-                self.assertEqual(lines[0], USB_ERROR)
-                self.assertEqual(len(lines), 1 + len(expected), result.stderr)
-                for line, start in zip(lines[1:], expected):
+                self.assertEqual(len(lines), len(expected), result.stderr)
+                for line, start in zip(lines, expected):
                     self.assertTrue(line.startswith(start), line)
                 new = sorted(set(self.backup_files()) - set(before))
                 if BACKUP_SAVED in expected:

@@ -127,7 +127,10 @@ void ReportUploadFailure(const r27::UploadOutcome& outcome, std::ostream& err) {
     }
     if (!outcome.backupFile.empty()) {
         err << BackupText::Saved << r27::DisplayPath(outcome.backupFile) << "\n";
-        if (outcome.stage >= r27::UploadStage::Writing) {
+        // An erase that went unanswered may still have been carried out; a refused one was not.
+        const bool eraseUnanswered =
+            outcome.stage == r27::UploadStage::Erasing && outcome.status == r27::DeviceStatus::UsbError;
+        if (outcome.stage >= r27::UploadStage::Writing || eraseUnanswered) {
             err << BackupText::KeypadChanged << "\n";
         }
     }
