@@ -9,8 +9,6 @@
 #include "uibase/Prompts.h"
 #include "uibase/ResourceIds.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
 
 #include <string>
@@ -23,12 +21,6 @@ CR27App::CR27App(int& argc, char** argv) : application(argc, argv) {
     QApplication::setWindowIcon(ApplicationIcon());
     // Wayland ties a window to its desktop entry (and through it to the menu's icon) by this name alone.
     QGuiApplication::setDesktopFileName(QStringLiteral(R27_APP_ID));
-    // The standard buttons of message boxes and file dialogs speak the desktop's language, as the
-    // platform's own dialogs do; the editor's texts follow its language menu.
-    if (platformTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&platformTexts);
-    }
 }
 
 CR27App::~CR27App() = default;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QTranslator>
 
 #include <memory>
 
@@ -33,7 +32,6 @@ public:
 
 private:
     QApplication application;
-    QTranslator platformTexts;
     std::unique_ptr<CMainFrame> mainFrame;
 };
 
