@@ -2,6 +2,7 @@
 
 #include "app/CR27View.h"
 #include "app/EditorState.h"
+#include "app/FileMessages.h"
 #include "app/FileProblemText.h"
 #include "app/TransferRunner.h"
 #include "device/Transfers.h"
@@ -13,20 +14,12 @@
 #include "uibase/Prompts.h"
 #include "uibase/ResourceIds.h"
 
-#include <QFile>
 #include <QScopeGuard>
 
 #include <cerrno>
 #include <utility>
 
 namespace r27 {
-namespace {
-
-QString ShownPath(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
-} // namespace
 
 DeviceCommands::DeviceCommands(CR27View& view) : view(view) {}
 

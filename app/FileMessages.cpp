@@ -14,8 +14,12 @@ std::filesystem::path LocalPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+QString ShownPath(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(DisplayPath(path)));
+}
+
 QString ShownPath(const QString& path) {
-    return QString::fromStdString(DisplayPath(LocalPath(path)));
+    return ShownPath(LocalPath(path));
 }
 
 bool ConfirmReplaceFile(QWidget* owner, const QString& tag, int captionId, const QString& path) {

@@ -15,6 +15,7 @@ namespace r27 {
 
 std::filesystem::path LocalPath(const QString& path);
 // The file's name as every message names it, control characters escaped.
+QString ShownPath(const std::filesystem::path& path);
 QString ShownPath(const QString& path);
 
 // Asks, under the caption `captionId`, whether the file at `path` may be replaced; true for yes.

@@ -261,6 +261,24 @@ TEST_F(TransferCommands, AnUploadKeepsWhatTheKeypadHeldInABackupThatOpensInTheEd
     EXPECT_EQ(CaptureEditorState(View()), HeldState());
 }
 
+// A data folder is named by the environment, so the backup's name may hold a line break; the message
+// names it escaped, as every file name the editor shows.
+TEST_F(TransferCommands, TheBackupIsNamedWithItsControlCharactersEscaped) {
+    const QString dataHome = QDir::cleanPath(BackupFolder() + QStringLiteral("/../../line\nbreak"));
+    ASSERT_TRUE(QDir().mkpath(dataHome));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    Choose(command::Upload);
+    const QStringList backups =
+        QDir(dataHome + QStringLiteral("/r27-editor/backups")).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(backups.size(), 1);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, Text(text::TransferDone));
+    const QString shown = messages[1].informativeText;
+    EXPECT_TRUE(shown.contains(QStringLiteral("line\\nbreak/r27-editor/backups/") + backups[0]))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("line\nbreak")));
+}
+
 TEST_F(TransferCommands, AFailedUploadSaysWhatBecameOfTheKeypadAndWhereItsBackupIs) {
     struct Case {
         const char* name;
