@@ -305,7 +305,8 @@ class ExitStatus(unittest.TestCase):
                 (("show", "--xml", good), 1), (("normalize", good), 1), (("--help",), 0),
                 (("show", good), 0), (("show", "--json", good), 0), (("show", good, "--json"), 0),
                 (("show", os.path.join(d, "missing.r27")), 2), (("show", d), 2), (("show", big), 2),
-                (("show", "--json", "/dev/zero"), 2),
+                (("show", "--json", "/dev/zero"), 2), (("show", "--", good), 0),
+                (("show", "--json", "--json", good), 1), (("show", "--lang", "de", good), 1),
             ]
             for args, status in cases:
                 result = run(*args)

@@ -277,7 +277,8 @@ class Keypad(unittest.TestCase):
     def test_extra_arguments_are_usage_errors_and_send_nothing(self):
         source = self.configured_file("a.r27")
         for args in (["erase", "--yes", "stray"], ["upload", source, source, "--yes"], ["info", "stray"],
-                     ["download", self.path("x.r27"), "stray"]):
+                     ["download", self.path("x.r27"), "stray"], ["erase", "--yes", "--lang", "de"],
+                     ["upload", "--no-backup", source, "--yes", "--yes"]):
             with self.subTest(args=args[0]):
                 result = self.run_tool(*args)
                 self.assertEqual(result.returncode, 1)

@@ -5,7 +5,7 @@
 namespace r27ctl {
 
 std::optional<Arguments> ParseArguments(CommandArgs args, std::initializer_list<std::string_view> flags,
-                                        std::size_t operands) {
+                                        std::size_t operands, LanguageOption language) {
     Arguments parsed;
     bool optionsDone = false;
     bool languageGiven = false;
@@ -15,12 +15,13 @@ std::optional<Arguments> ParseArguments(CommandArgs args, std::initializer_list<
             parsed.operands.push_back(arg);
         } else if (arg == "--") {
             optionsDone = true;
-        } else if (arg == "--lang" && !languageGiven && i + 1 < args.size()) {
-            const auto language = r27::TextLanguageFromName(args[++i]);
-            if (!language) {
+        } else if (arg == "--lang" && language == LanguageOption::Taken && !languageGiven &&
+                   i + 1 < args.size()) {
+            const auto named = r27::TextLanguageFromName(args[++i]);
+            if (!named) {
                 return std::nullopt;
             }
-            parsed.language = *language;
+            parsed.language = *named;
             languageGiven = true;
         } else if (std::find(flags.begin(), flags.end(), arg) != flags.end() && !parsed.flags.contains(arg)) {
             parsed.flags.insert(arg);

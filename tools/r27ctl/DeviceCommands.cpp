@@ -1,7 +1,5 @@
 #include <unistd.h>
 
-#include <algorithm>
-#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "model/KeypadBackups.h"
 #include "model/KeytableFile.h"
 #include "model/PrintableText.h"
+#include "tools/r27ctl/Arguments.h"
 #include "tools/r27ctl/Command.h"
 #include "tools/r27ctl/ConfigurationSources.h"
 #include "tools/r27ctl/DeviceMessages.h"
@@ -93,30 +92,6 @@ bool Confirmed(std::string_view question, bool yes, std::ostream& err) {
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-struct Flag {
-    std::string_view name;
-    bool* set;
-};
-
-// Splits "FILE" and the flags in any order; false on anything else.
-bool ParseArguments(CommandArgs args, std::size_t files, std::optional<std::string_view>& file,
-                    std::initializer_list<Flag> flags) {
-    std::size_t found = 0;
-    for (std::string_view arg : args) {
-        const auto flag = std::find_if(flags.begin(), flags.end(),
-                                       [&](const Flag& candidate) { return candidate.name == arg; });
-        if (flag != flags.end()) {
-            *flag->set = true;
-        } else if (arg.starts_with("-") && arg != "-") {
-            return false;
-        } else {
-            file = arg;
-            ++found;
-        }
-    }
-    return found == files;
-}
-
 // After a failed upload: what became of the keypad, and where its previous configuration is.
 void ReportUploadFailure(const r27::UploadOutcome& outcome, std::ostream& err) {
     if (outcome.differingBlock) {
@@ -157,13 +132,13 @@ int RunInfo(CommandArgs args, std::ostream& out, std::ostream& err) {
 }
 
 int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
-    std::optional<std::string_view> file;
-    bool yes = false;
-    bool noBackup = false;
-    if (!ParseArguments(args, 1, file, {{"--yes", &yes}, {"--no-backup", &noBackup}})) {
+    const auto arguments = ParseArguments(args, {"--yes", "--no-backup"}, 1);
+    if (!arguments) {
         return ExitUsage;
     }
-    const auto read = r27::ReadKeytableFile(std::string(*file));
+    const bool yes = arguments->Has("--yes");
+    const bool noBackup = arguments->Has("--no-backup");
+    const auto read = r27::ReadKeytableFile(std::string(arguments->operands[0]));
     if (!read) {
         err << "r27ctl: " << read.error << "\n";
         return ExitInvalidFile;
@@ -255,11 +230,11 @@ int ReadKeypad(r27::EditorFileState& state, bool settings, std::ostream& err) {
 }
 
 int RunErase(CommandArgs args, std::ostream& out, std::ostream& err) {
-    std::optional<std::string_view> none;
-    bool yes = false;
-    if (!ParseArguments(args, 0, none, {{"--yes", &yes}})) {
+    const auto arguments = ParseArguments(args, {"--yes"}, 0);
+    if (!arguments) {
         return ExitUsage;
     }
+    const bool yes = arguments->Has("--yes");
     if (!Confirmed(DeviceText::EraseQuestion, yes, err)) {
         return ExitDeclined;
     }

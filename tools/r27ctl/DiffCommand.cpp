@@ -103,7 +103,7 @@ nlohmann::ordered_json Json(const Difference& difference) {
 } // namespace
 
 int RunDiff(CommandArgs args, std::ostream& out, std::ostream& err) {
-    const auto arguments = ParseArguments(args, {"--json", "--layers-and-macros"}, 2);
+    const auto arguments = ParseArguments(args, {"--json", "--layers-and-macros"}, 2, LanguageOption::Taken);
     if (!arguments) {
         return ExitUsage;
     }

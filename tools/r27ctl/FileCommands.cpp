@@ -10,6 +10,7 @@
 #include "model/KeyPositions.h"
 #include "model/KeytableFile.h"
 #include "model/PrintableText.h"
+#include "tools/r27ctl/Arguments.h"
 #include "tools/r27ctl/Command.h"
 #include "tools/r27ctl/ConfigurationSources.h"
 #include "tools/r27ctl/ExitCodes.h"
@@ -158,31 +159,19 @@ std::optional<EditorFileState> OpenFresh(std::string_view file, std::ostream& er
 }
 
 int RunShow(CommandArgs args, std::ostream& out, std::ostream& err) {
-    bool asJson = false;
-    bool optionsDone = false;
-    std::optional<std::string_view> file;
-    for (std::string_view arg : args) {
-        if (!optionsDone && arg == "--json" && !asJson) {
-            asJson = true;
-        } else if (!optionsDone && arg == "--") {
-            optionsDone = true;
-        } else if (!file && (optionsDone || !arg.starts_with("-") || arg == "-")) {
-            file = arg;
-        } else {
-            return ExitUsage;
-        }
-    }
-    if (!file) {
+    const auto arguments = ParseArguments(args, {"--json"}, 1);
+    if (!arguments) {
         return ExitUsage;
     }
-    auto state = OpenFresh(*file, err);
+    const std::string_view file = arguments->operands[0];
+    auto state = OpenFresh(file, err);
     if (!state) {
         return ExitInvalidFile;
     }
-    if (asJson) {
+    if (arguments->Has("--json")) {
         PrintJson(*state, out);
     } else {
-        PrintListing(*file, *state, out);
+        PrintListing(file, *state, out);
     }
     return ExitOk;
 }

@@ -49,7 +49,7 @@ class GuiSession {
 } // namespace
 
 int RunSheet(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
-    const auto arguments = ParseArguments(args, {}, 2);
+    const auto arguments = ParseArguments(args, {}, 2, LanguageOption::Taken);
     if (!arguments) {
         return ExitUsage;
     }
