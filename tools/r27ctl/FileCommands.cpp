@@ -22,8 +22,6 @@ using r27::EditorFileState;
 
 using r27::LayerNames;
 
-constexpr std::array<std::string_view, 3> MacroModeNames{"Stable", "Typing", "Cell"};
-
 std::string Hex2(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
@@ -34,11 +32,6 @@ std::string Hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
     return text;
-}
-
-std::string LockKeyText(std::optional<int> position) {
-    const std::string_view name = r27::LockKeyName(position);
-    return name.empty() ? std::string("(no selection)") : std::string(name);
 }
 
 std::string MouseFunctionText(std::optional<int> position) {
@@ -62,13 +55,16 @@ std::string CheckedNames(const std::array<bool, N>& bits, const std::array<std::
 
 std::string MacroText(const r27::MacroRecord& record) {
     const std::uint8_t mode = record[0];
-    std::string text = mode < MacroModeNames.size() ? std::string(MacroModeNames[mode])
-                                                    : "mode " + std::to_string(mode) + " (no list entry)";
+    // A mode without a list entry keeps its number, and says so.
+    std::string text = r27::MacroModeText(mode, r27::TextLanguage::English);
+    if (mode > r27::MacroModeCell) {
+        text += " (no list entry)";
+    }
     std::string steps;
     for (std::size_t step = 1; step < record.size(); ++step) {
         const std::uint8_t code = record[step];
         if (step == 1 && mode == r27::MacroModeCell) {
-            steps += "  1:" + std::to_string(code * 100) + " ms";
+            steps += "  1:" + r27::CellTimeoutText(code);
         } else if (code != r27::EmptyStep) {
             steps += "  " + std::to_string(step) + ":" + r27::MacroStepText(code, r27::TextLanguage::English);
         }
@@ -84,8 +80,9 @@ void PrintListing(std::string_view file, EditorFileState& state, std::ostream& o
     for (auto b : saved.customBytes) {
         out << ' ' << Hex2(b);
     }
-    out << "\nLock keys: FN1 " << LockKeyText(state.lockKeys.fn1) << ", FN2 "
-        << LockKeyText(state.lockKeys.fn2) << " (byte " << Hex2(saved.lockKeyByte) << ")\n";
+    out << "\nLock keys: FN1 " << r27::LockKeyText(state.lockKeys.fn1, r27::TextLanguage::English) << ", FN2 "
+        << r27::LockKeyText(state.lockKeys.fn2, r27::TextLanguage::English) << " (byte "
+        << Hex2(saved.lockKeyByte) << ")\n";
 
     const r27::MouseSettings& mouse = state.mouse;
     out << "Pointing device:\n"
