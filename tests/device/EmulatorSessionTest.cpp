@@ -141,6 +141,10 @@ TEST(EmulatorSessions, BlockWritesAreKeptTogether) {
     const fs::path file = folder.path / "keypad.state";
     Program program(file);
     std::size_t saves = 0;
+    // An assertion that ends the test early must not leave the observer counting into a dead local.
+    struct ForgetObserver {
+        ~ForgetObserver() { SetDurableWriteObserverForTesting({}); }
+    } const forget;
     SetDurableWriteObserverForTesting(
         [&](DurableWriteStep step) { saves += step == DurableWriteStep::Renamed; });
     program.device.SetCell(0, 3, 4, 0x0029);
@@ -156,7 +160,6 @@ TEST(EmulatorSessions, BlockWritesAreKeptTogether) {
     program.device.Close();
     EXPECT_EQ(saves, 1u);
     EXPECT_EQ(StateIn(file).memory[3 * 32], 0x00);
-    SetDurableWriteObserverForTesting({});
 }
 
 // Every name of one state file finds the same lock, and a state file of the longest name has a lock too.
