@@ -78,11 +78,7 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     for (const auto& [id, key] : {std::pair{command::New, Qt::Key_N}, std::pair{command::Open, Qt::Key_O},
                                   std::pair{command::Save, Qt::Key_S}}) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, id = id] {
-            if (actions.at(id)->isEnabled()) {
-                OnCommand(id);
-            }
-        });
+        connect(shortcut, &QShortcut::activated, this, [this, id = id] { OnCommand(id); });
     }
 
     toolBar = addToolBar(QStringLiteral("R27"));
