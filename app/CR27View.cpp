@@ -222,7 +222,7 @@ void CR27View::OnDeviceInfo() {
 
 // Both look at the configuration as one whole, as Save would write it.
 void CR27View::OnExportSheet() {
-    seeAndCompareCommands.ExportSheet(CaptureEditorState(*this), QString());
+    seeAndCompareCommands.ExportSheet(CaptureEditorState(*this));
 }
 
 void CR27View::OnCompareWithKeypad() {

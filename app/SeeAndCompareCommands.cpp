@@ -26,7 +26,7 @@ TextLanguage LanguageOf(const QString& tag) {
 
 SeeAndCompareCommands::SeeAndCompareCommands(CR27View& view) : view(view) {}
 
-void SeeAndCompareCommands::ExportSheet(const EditorFileState& state, const QString& source) {
+void SeeAndCompareCommands::ExportSheet(const EditorFileState& state) {
     const QString path = AskForFile(
         FileDialogRequest{&view, FileDialogMode::Save, SheetFileFilter, SheetFileSuffix, lastFolder});
     if (path.isEmpty()) {
@@ -43,7 +43,7 @@ void SeeAndCompareCommands::ExportSheet(const EditorFileState& state, const QStr
         !ConfirmReplaceFile(&view, view.LanguageTag(), text::ExportSheetCaption, path)) {
         return;
     }
-    const KeymapSheet sheet = LayOutKeymapSheet(state, LanguageOf(view.LanguageTag()), source);
+    const KeymapSheet sheet = LayOutKeymapSheet(state, LanguageOf(view.LanguageTag()), QString());
     FileProblem problem;
     if (!WriteKeymapSheet(LocalPath(path), sheet, &problem).empty()) {
         ShowFileError(&view, view.LanguageTag(), text::ExportSheetCaption, text::CannotSaveFile, path,

@@ -16,9 +16,9 @@ class SeeAndCompareCommands {
 public:
     explicit SeeAndCompareCommands(CR27View& view);
 
-    // Asks for a .pdf or .png file and writes the sheet of `state` into it; `source` (the document's file
-    // name, or empty) is printed in its corner.
-    void ExportSheet(const EditorFileState& state, const QString& source);
+    // Asks for a .pdf or .png file and writes the sheet of `state` into it. The editor keeps no document
+    // name, so the sheet's corner names no file.
+    void ExportSheet(const EditorFileState& state);
     // Shows how what the keypad holds differs from what the editor holds, line by line, or that it does
     // not.
     void ShowComparison(const EditorFileState& editor, const EditorFileState& keypad);
