@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,6 +155,13 @@ protected:
     template <typename T>
     void ClickAndAnswer(QPushButton* button, const std::function<void(T&)>& answer) {
         ModalWatcher watcher([&answer](QWidget* modal) {
+            // A failed assertion here, or in `answer`, must fail the test rather than leave it waiting on
+            // an open dialog.
+            const auto close = qScopeGuard([modal] {
+                if (modal->isVisible()) {
+                    modal->close();
+                }
+            });
             auto* dialog = qobject_cast<T*>(modal);
             ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
             answer(*dialog);
