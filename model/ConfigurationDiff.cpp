@@ -132,8 +132,11 @@ public:
     }
 
     void LockKeys(const LockKeySelection& before, const LockKeySelection& after) {
-        LockKey(1, before.fn1, after.fn1);
-        LockKey(2, before.fn2, after.fn2);
+        // As the byte carries them, whatever a field held beyond its nibble.
+        const auto old = LockKeySelection::FromByte(before.ToByte());
+        const auto now = LockKeySelection::FromByte(after.ToByte());
+        LockKey(1, old.fn1, now.fn1);
+        LockKey(2, old.fn2, now.fn2);
     }
 
     void PointingDevice(const MouseSettingsRecord& before, const MouseSettingsRecord& after) {
@@ -219,16 +222,18 @@ private:
             return;
         }
         const std::string where = Text(words.macro) + " " + std::to_string(macro);
-        if (IsUnused(before) || IsUnused(after)) {
+        // A macro taken into use or out of use is told whole; two that are not in use differ in their
+        // mode alone, which the steps below tell.
+        if (IsMacroInUse(before) != IsMacroInUse(after)) {
             auto& difference = Add(Kind::Macro);
             difference.macro = macro;
             difference.before = before[0];
             difference.after = after[0];
             difference.where = where;
-            difference.beforeText =
-                IsUnused(before) ? MacroModeText(MacroNotInUse, language) : MacroSummary(before, language);
+            difference.beforeText = IsMacroInUse(before) ? MacroSummary(before, language)
+                                                         : MacroModeText(MacroNotInUse, language);
             difference.afterText =
-                IsUnused(after) ? MacroModeText(MacroNotInUse, language) : MacroSummary(after, language);
+                IsMacroInUse(after) ? MacroSummary(after, language) : MacroModeText(MacroNotInUse, language);
             return;
         }
         if (before[0] != after[0]) {
@@ -255,33 +260,21 @@ private:
                 where + " " +
                 (beforeTimeout && afterTimeout ? Text(words.timeout)
                                                : Text(words.step) + " " + std::to_string(step));
-            difference.beforeText =
-                beforeTimeout ? CellTimeoutText(before[step]) : MacroStepText(before[step], language);
+            difference.beforeText = beforeTimeout ? CellTimeoutText(before[step], language)
+                                                  : MacroStepText(before[step], language);
             difference.afterText =
-                afterTimeout ? CellTimeoutText(after[step]) : MacroStepText(after[step], language);
+                afterTimeout ? CellTimeoutText(after[step], language) : MacroStepText(after[step], language);
         }
     }
 
-    static bool IsUnused(const MacroRecord& record) {
-        for (std::uint8_t byte : record) {
-            if (byte != 0xFF) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    void LockKey(std::size_t layer, std::optional<int> before, std::optional<int> after) {
-        const auto value = [](std::optional<int> position) {
-            return LockKeyName(position).empty() ? -1 : *position;
-        };
-        if (value(before) == value(after)) {
+    void LockKey(std::size_t layer, std::uint8_t before, std::uint8_t after) {
+        if (before == after) {
             return;
         }
         auto& difference = Add(Kind::LockKey);
         difference.layer = layer;
-        difference.before = value(before);
-        difference.after = value(after);
+        difference.before = before;
+        difference.after = after;
         difference.where = Text(words.lockKey) + " " + Text(LayerNames[layer]);
         difference.beforeText = LockKeyText(before, language);
         difference.afterText = LockKeyText(after, language);

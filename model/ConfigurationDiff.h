@@ -16,7 +16,7 @@ namespace r27 {
 struct ConfigurationDifference {
     enum class Kind {
         KeyCell,        // layer, column, row, key (one of the 30 keys, or none for another matrix cell)
-        Macro,          // macro: one side is not in use at all, so it is told whole
+        Macro,          // macro: in use on one side only, so it is told whole
         MacroMode,      // macro
         MacroStep,      // macro, step 1..31 (step 1 of two Cell macros is their time-out)
         PointingDevice, // setting: a byte of the settings record, or one bit of an option byte
@@ -33,8 +33,8 @@ struct ConfigurationDifference {
     std::size_t step = 0;
     std::string_view setting; // a name for scripts: "deadZoneZ", "invertX", "ballisticTable3", ...
     std::size_t index = 0;
-    // The values as stored (a key code, a byte, a bit, a lock-key list position with -1 for none); for
-    // Kind::Macro the mode bytes.
+    // The values as stored (a key code, a byte, a bit, a lock-key nibble, which is its list position for
+    // 0 to 5); for Kind::Macro the mode bytes.
     int before = 0;
     int after = 0;
     // Where, and both values, as people read them; Line() puts them together.
@@ -47,9 +47,8 @@ struct ConfigurationDifference {
 
 // Everything in which `after` differs from `before`, in the order: the three key layers (the 30 keys in key
 // order, then any other cell of the matrix), the macros, the lock keys, the pointing-device settings, the
-// custom bytes. Both sides are compared as the editor holds them: the lock keys as their lists show them,
-// the pointing-device settings as a save writes them (so a function code of 7 and one of 255, both shown
-// as "Off", are equal). Empty when the two are equal.
+// custom bytes. Both sides are compared as a save writes them (so a pointing-device function code of 7 and
+// one of 255, both shown as "Off", are equal): empty exactly when the two save the same file.
 std::vector<ConfigurationDifference>
 CompareConfigurations(const EditorFileState& before, const EditorFileState& after, TextLanguage language);
 

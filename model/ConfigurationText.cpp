@@ -18,10 +18,11 @@ struct Words {
     std::string_view mode;
     std::string_view noSteps;
     std::string_view noSelection;
+    std::string_view noTimeout;
 };
 
-constexpr Words German{"leer", "nicht belegt", "Modus", "keine Schritte", "(keine Auswahl)"};
-constexpr Words English{"empty", "not in use", "mode", "no steps", "(no selection)"};
+constexpr Words German{"leer", "nicht belegt", "Modus", "keine Schritte", "(keine Auswahl: ", "kein Timeout"};
+constexpr Words English{"empty", "not in use", "mode", "no steps", "(no selection: ", "no time-out"};
 
 const Words& WordsOf(TextLanguage language) {
     return language == TextLanguage::German ? German : English;
@@ -69,7 +70,10 @@ std::string MacroStepText(std::uint8_t code, TextLanguage language) {
     return label.empty() ? "[" + Hex(code, 2) + "]" : label;
 }
 
-std::string CellTimeoutText(std::uint8_t step1) {
+std::string CellTimeoutText(std::uint8_t step1, TextLanguage language) {
+    if (step1 == EmptyStep) {
+        return std::string(WordsOf(language).noTimeout);
+    }
     return std::to_string(step1 * 100) + " ms";
 }
 
@@ -93,19 +97,23 @@ std::string MacroSummary(const MacroRecord& record, TextLanguage language) {
     std::string steps;
     for (std::size_t step = 1; step <= last; ++step) {
         steps += steps.empty() ? "" : ", ";
-        steps += cell && step == 1 ? CellTimeoutText(record[step]) : MacroStepText(record[step], language);
+        steps += cell && step == 1 ? CellTimeoutText(record[step], language)
+                                   : MacroStepText(record[step], language);
     }
     return MacroModeText(mode, language) + ": " +
            (steps.empty() ? std::string(WordsOf(language).noSteps) : steps);
 }
 
 bool IsMacroInUse(const MacroRecord& record) {
-    return record[0] != MacroNotInUse;
+    return std::any_of(record.begin() + 1, record.end(), [](std::uint8_t step) { return step != EmptyStep; });
 }
 
-std::string LockKeyText(std::optional<int> position, TextLanguage language) {
-    const std::string_view name = LockKeyName(position);
-    return std::string(name.empty() ? WordsOf(language).noSelection : name);
+std::string LockKeyText(std::uint8_t nibble, TextLanguage language) {
+    const std::string_view name = LockKeyName(nibble);
+    if (!name.empty()) {
+        return std::string(name);
+    }
+    return std::string(WordsOf(language).noSelection) + Hex(nibble & 0x0Fu, 1) + ")";
 }
 
 } // namespace r27

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,17 +31,20 @@ std::string KeyText(KeyAssignmentCode code);
 std::string MacroStepLabel(std::uint8_t code);
 // A step as a word: its label, "empty" for 0xFF, or the code as "[3F]" when it has no label.
 std::string MacroStepText(std::uint8_t code, TextLanguage language);
-// A Cell macro's time-out: step 1 counts tenths of a second ("300 ms").
-std::string CellTimeoutText(std::uint8_t step1);
+// A Cell macro's time-out: step 1 counts tenths of a second ("300 ms"); 0xFF, the empty step, sets none
+// ("no time-out").
+std::string CellTimeoutText(std::uint8_t step1, TextLanguage language);
 // "Stable", "Typing" and "Cell" (the mode list's entries, the same in every language), "mode 7" for a mode
 // without a list entry, and "not in use" for 0xFF.
 std::string MacroModeText(std::uint8_t mode, TextLanguage language);
 // A whole macro on one line: its mode, then its steps up to the last one that is not empty ("Typing: A, B,
 // empty, C"); in mode Cell, step 1 is the time-out.
 std::string MacroSummary(const MacroRecord& record, TextLanguage language);
+// A macro is in use when one of its steps holds something (a key, or a Cell macro's time-out). A mode
+// alone does nothing: Clear leaves a Stable macro without steps, and that one is not in use.
 bool IsMacroInUse(const MacroRecord& record);
 
-// The entry of a lock-key list position, or "(no selection)".
-std::string LockKeyText(std::optional<int> position, TextLanguage language);
+// The entry of a lock-key nibble, or "(no selection: A)" with the nibble for one that has no entry.
+std::string LockKeyText(std::uint8_t nibble, TextLanguage language);
 
 } // namespace r27

@@ -11,23 +11,25 @@ namespace r27 {
 inline constexpr std::array<std::string_view, 6> LockKeyEntries{"None",   "Num",     "Caps",
                                                                 "Scroll", "Composa", "Kana"};
 
-// Which lock-key indicator signals layers FN1 and FN2, as the two lists of the custom page hold it: a list
-// position, or none when the list has no selection. The keypad and the keytable file carry both in one
-// byte: bits 0-3 the FN1 position, bits 4-7 the FN2 position.
+// Which lock-key indicator signals layers FN1 and FN2. The keypad and the keytable file carry both in one
+// byte: bits 0-3 for FN1, bits 4-7 for FN2, each the list position of its entry. A nibble of 6 to 15 has
+// no entry, so its list shows no selection; it is kept as it came, so that a configuration read from a
+// file or the keypad is written back unchanged, and each list decides only its own nibble.
 struct LockKeySelection {
-    std::optional<int> fn1 = 0;
-    std::optional<int> fn2 = 0;
+    std::uint8_t fn1 = 0; // 0 to 15
+    std::uint8_t fn2 = 0;
 
-    // A nibble of 6 to 15 has no list entry and leaves that list without a selection.
     static LockKeySelection FromByte(std::uint8_t byte);
-    // A list without a selection (or with a position outside the list) counts as -1, so the byte is 0xFF
-    // when FN1 has none and 0xF0 | FN1 when only FN2 has none.
     std::uint8_t ToByte() const;
 
-    friend bool operator==(const LockKeySelection&, const LockKeySelection&) = default;
+    friend bool operator==(const LockKeySelection& a, const LockKeySelection& b) {
+        return a.ToByte() == b.ToByte();
+    }
 };
 
-// The entry text of a list position; empty for none or a position outside the list.
-std::string_view LockKeyName(std::optional<int> position);
+// The list position that shows a nibble; none for a nibble without an entry.
+std::optional<int> LockKeyListPosition(std::uint8_t nibble);
+// The entry text of a nibble; empty for a nibble without an entry.
+std::string_view LockKeyName(std::uint8_t nibble);
 
 } // namespace r27

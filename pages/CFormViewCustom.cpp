@@ -36,13 +36,17 @@ QComboBox* MakeLockKeyList(QWidget* page, int id, int y) {
     return list;
 }
 
-std::optional<int> Selection(const QComboBox* list) {
+std::uint8_t NibbleShown(const QComboBox* list, std::uint8_t given) {
     const int index = list->currentIndex();
-    return index >= 0 ? std::optional<int>(index) : std::nullopt;
+    return index >= 0 ? static_cast<std::uint8_t>(index) : given;
 }
 
-void Select(QComboBox* list, std::optional<int> position) {
-    list->setCurrentIndex(position && *position >= 0 && *position < list->count() ? *position : -1);
+void Select(QComboBox* list, std::uint8_t nibble) {
+    list->setCurrentIndex(LockKeyListPosition(nibble).value_or(-1));
+}
+
+QString HexByteText(std::uint8_t byte) {
+    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 } // namespace
@@ -71,8 +75,10 @@ CFormViewCustom::CFormViewCustom(QWidget* parent) : QWidget(parent) {
     WidenToFitText(this);
 
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        connect(fields[i], &CHexEdit::EditFinished, this,
-                [this, i] { Q_EMIT Edited(PageEdit{.kind = PageEdit::Kind::CustomByte, .key = int(i)}); });
+        connect(fields[i], &CHexEdit::EditFinished, this, [this, i] {
+            ShowFinishedByte(i);
+            Q_EMIT Edited(PageEdit{.kind = PageEdit::Kind::CustomByte, .key = int(i)});
+        });
     }
     for (QComboBox* list : {fn1List, fn2List}) {
         connect(list, &QComboBox::activated, this, [this, list] {
@@ -107,6 +113,13 @@ std::array<std::uint8_t, CustomByteCount> CFormViewCustom::CustomBytes() const {
     return bytes;
 }
 
+void CFormViewCustom::ShowFinishedByte(std::size_t i) {
+    const QString shown = HexByteText(CustomBytes()[i]);
+    if (fields[i]->text() != shown) {
+        fields[i]->setText(shown);
+    }
+}
+
 std::array<QString, CustomByteCount> CFormViewCustom::CustomByteTexts() const {
     std::array<QString, CustomByteCount> texts;
     std::transform(fields.begin(), fields.end(), texts.begin(),
@@ -117,17 +130,18 @@ std::array<QString, CustomByteCount> CFormViewCustom::CustomByteTexts() const {
 void CFormViewCustom::SetCustomBytes(std::span<const std::uint8_t> bytes) {
     const std::size_t count = std::min(bytes.size(), fields.size());
     for (std::size_t i = 0; i < count; ++i) {
-        fields[i]->setText(QStringLiteral("%1").arg(bytes[i], 2, 16, QLatin1Char('0')).toUpper());
+        fields[i]->setText(HexByteText(bytes[i]));
     }
 }
 
 LockKeySelection CFormViewCustom::LockKeys() const {
-    return {Selection(fn1List), Selection(fn2List)};
+    return {NibbleShown(fn1List, shownLockKeys.fn1), NibbleShown(fn2List, shownLockKeys.fn2)};
 }
 
 void CFormViewCustom::SetLockKeys(const LockKeySelection& selection) {
-    Select(fn1List, selection.fn1);
-    Select(fn2List, selection.fn2);
+    shownLockKeys = LockKeySelection::FromByte(selection.ToByte());
+    Select(fn1List, shownLockKeys.fn1);
+    Select(fn2List, shownLockKeys.fn2);
 }
 
 void CFormViewCustom::ReadFromDevice() {

@@ -49,9 +49,10 @@ public:
     // span (a short file line) leaves the fields it does not reach as they are.
     void SetCustomBytes(std::span<const std::uint8_t> bytes);
 
-    // The list positions; a list without a selection gives none.
+    // Each list's selected position; a list without a selection gives the nibble it was last shown, so
+    // that a byte from a file or the keypad is written back as it came.
     LockKeySelection LockKeys() const;
-    // A position outside the list leaves that list without a selection.
+    // A nibble without a list entry leaves that list without a selection.
     void SetLockKeys(const LockKeySelection& selection);
 
     // The download's part of this page, while the keypad is open: asks the keypad for its information
@@ -72,6 +73,12 @@ public:
 
 Q_SIGNALS:
     void Edited(const r27::PageEdit& edit);
+
+private:
+    // A finished edit of field i shows the byte that Save writes from it, as two upper-case digits.
+    void ShowFinishedByte(std::size_t i);
+
+    LockKeySelection shownLockKeys;
 };
 
 } // namespace r27

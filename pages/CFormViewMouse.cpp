@@ -141,8 +141,14 @@ CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
     for (const auto& fields :
          {std::span<CHexEdit* const>(axisFields), std::span<CHexEdit* const>(ballisticFields)}) {
         for (CHexEdit* field : fields) {
-            connect(field, &CHexEdit::EditFinished, this,
-                    [this, field] { ReportEdit(PageEdit::Kind::MouseSetting, ControlId(field)); });
+            connect(field, &CHexEdit::EditFinished, this, [this, field] {
+                // An emptied field saves 0, and "007" saves 7: the field shows that number.
+                const QString shown = QString::number(field->GetValue());
+                if (field->text() != shown) {
+                    field->setText(shown);
+                }
+                ReportEdit(PageEdit::Kind::MouseSetting, ControlId(field));
+            });
         }
     }
     connect(defaultsButton, &QPushButton::clicked, this, [this] {

@@ -222,7 +222,7 @@ private:
         std::vector<StepBox> boxes;
         for (std::size_t step = 1; step <= last; ++step) {
             const QString label =
-                FromUtf8(cell && step == 1           ? CellTimeoutText(record[step])
+                FromUtf8(cell && step == 1           ? CellTimeoutText(record[step], language)
                          : record[step] == EmptyStep ? std::string()
                                                      : MacroStepText(record[step], language));
             boxes.push_back(

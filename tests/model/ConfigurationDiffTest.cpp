@@ -92,7 +92,7 @@ TEST(ConfigurationDiff, ListsEachDifferenceAsALine) {
          [](auto& s) {
              SetMacro(s, 5, {2, 255, 0x04});
          },
-         {"macro 5 time-out: 300 ms -> 25500 ms"}},
+         {"macro 5 time-out: 300 ms -> no time-out"}},
         {"step 1 of a macro that became Cell",
          [](auto& s) {
              SetMacro(s, 5, {0, 0x04});
@@ -105,9 +105,20 @@ TEST(ConfigurationDiff, ListsEachDifferenceAsALine) {
          none,
          [](auto& s) {
              s.lockKeys.fn1 = 2;
-             s.lockKeys.fn2 = std::nullopt;
+             s.lockKeys.fn2 = 0x0A;
          },
-         {"lock key FN1: None -> Caps", "lock key FN2: None -> (no selection)"}},
+         {"lock key FN1: None -> Caps", "lock key FN2: None -> (no selection: A)"}},
+        // Both have no list entry, but the keypad and a file tell them apart.
+        {"lock keys without an entry",
+         [](auto& s) { s.lockKeys.fn1 = 0x0A; },
+         [](auto& s) { s.lockKeys.fn1 = 0x0B; },
+         {"lock key FN1: (no selection: A) -> (no selection: B)"}},
+        {"a cleared macro is no longer in use",
+         [](auto& s) {
+             SetMacro(s, 9, {1, 0x04});
+         },
+         [](auto& s) { SetMacro(s, 9, {0}); },
+         {"macro 9: Typing: A -> not in use"}},
         {"pointing device",
          none,
          [](auto& s) {
@@ -145,7 +156,7 @@ TEST(ConfigurationDiff, ListsEachDifferenceAsALine) {
              SetKey(s, 0, 29, 0x0004);
          },
          {"Default key 29: None -> A", "Default matrix row 0 column 0: None -> A", "FN2 key 0: None -> A",
-          "macro 1: not in use -> Stable: no steps", "lock key FN2: None -> Num",
+          "macro 1 mode: not in use -> Stable", "lock key FN2: None -> Num",
           "pointing device, dead zone X/Y: 30 -> 1", "custom byte 0: FF -> 01"}},
     };
     for (const Case& c : cases) {
@@ -169,12 +180,12 @@ TEST(ConfigurationDiff, GermanLinesUseThePagesWords) {
     SetMacro(after, 12, {1, 0x04, 0x05, 0x06, 0xFF});
     after.mouse.deadZoneZ = 12;
     after.mouse.options[0] = true;
-    after.lockKeys.fn1 = std::nullopt;
+    after.lockKeys.fn1 = 0x0B;
     after.customBytes[3] = 0x0A;
     EXPECT_EQ(Lines(before, after, TextLanguage::German),
               (std::vector<std::string>{
                   "FN1 Taste 7: None -> Macro: 3", "Makro 12 Schritt 4: D -> leer",
-                  "Lock Taste FN1: None -> (keine Auswahl)", "Mausoptionen, Analoges Rad: aus -> an",
+                  "Lock Taste FN1: None -> (keine Auswahl: B)", "Mausoptionen, Analoges Rad: aus -> an",
                   "Mausoptionen, Totzone Z: 10 -> 12", "Benutzerdefiniertes Byte 3: FF -> 0A"}));
 }
 

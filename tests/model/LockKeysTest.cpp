@@ -2,42 +2,70 @@
 
 #include <gtest/gtest.h>
 
+#include "model/ConfigurationDiff.h"
+#include "model/ConfigurationText.h"
+#include "model/EditorFileState.h"
+#include "model/KeytableFile.h"
+
 namespace r27 {
 namespace {
 
 struct LockCase {
     std::uint8_t byte;
-    std::optional<int> fn1;
+    std::optional<int> fn1; // the list positions shown
     std::optional<int> fn2;
-    std::uint8_t builtBack;
+    const char* text; // FN1 and FN2 as the sheet, show and diff word them
 };
 
 const LockCase LockCases[] = {
-    {0x00, 0, 0, 0x00},
-    {0x52, 2, 5, 0x52},            // Caps for FN1, Kana for FN2
-    {0x31, 1, 3, 0x31},            // Num, Scroll
-    {0x5A, std::nullopt, 5, 0xFF}, // FN1 without selection makes the whole byte FF
-    {0xA5, 5, std::nullopt, 0xF5}, // only FN2 without selection: high nibble F
-    {0xFF, std::nullopt, std::nullopt, 0xFF},
-    {0x66, std::nullopt, std::nullopt, 0xFF},
+    {0x00, 0, 0, "None / None"},
+    {0x52, 2, 5, "Caps / Kana"},
+    {0x31, 1, 3, "Num / Scroll"},
+    {0x5A, std::nullopt, 5, "(no selection: A) / Kana"},
+    {0xA5, 5, std::nullopt, "Kana / (no selection: A)"},
+    {0xFF, std::nullopt, std::nullopt, "(no selection: F) / (no selection: F)"},
+    {0x66, std::nullopt, std::nullopt, "(no selection: 6) / (no selection: 6)"},
 };
 
-TEST(LockKeySelection, FromByteAndBack) {
-    for (const auto& c : LockCases) {
-        const auto selection = LockKeySelection::FromByte(c.byte);
-        EXPECT_EQ(selection.fn1, c.fn1) << int(c.byte);
-        EXPECT_EQ(selection.fn2, c.fn2) << int(c.byte);
-        EXPECT_EQ(selection.ToByte(), c.builtBack) << int(c.byte);
-    }
+std::string Worded(const LockKeySelection& selection) {
+    return LockKeyText(selection.fn1, TextLanguage::English) + " / " +
+           LockKeyText(selection.fn2, TextLanguage::English);
 }
 
-TEST(LockKeySelection, NamesTheListEntries) {
-    EXPECT_EQ(LockKeyName(0), "None");
+TEST(LockKeySelection, ShowsTheEntriesAndKeepsANibbleWithoutOne) {
+    for (const auto& c : LockCases) {
+        const auto selection = LockKeySelection::FromByte(c.byte);
+        EXPECT_EQ(LockKeyListPosition(selection.fn1), c.fn1) << int(c.byte);
+        EXPECT_EQ(LockKeyListPosition(selection.fn2), c.fn2) << int(c.byte);
+        EXPECT_EQ(selection.ToByte(), c.byte) << int(c.byte);
+        EXPECT_EQ(Worded(selection), c.text) << int(c.byte);
+    }
     EXPECT_EQ(LockKeyName(4), "Composa");
-    EXPECT_EQ(LockKeyName(5), "Kana");
     EXPECT_EQ(LockKeyName(6), "");
-    EXPECT_EQ(LockKeyName(std::nullopt), "");
-    EXPECT_EQ((LockKeySelection{7, 1}).ToByte(), 0xFF); // a position outside the list counts as none
+    EXPECT_EQ(LockKeyText(0x0C, TextLanguage::German), "(keine Auswahl: C)");
+}
+
+// Every lock-key byte a file can hold opens, saves back unchanged, is equal only to itself, and is worded
+// as its two lists show it.
+TEST(LockKeySelection, EveryByteSurvivesOpenAndSaveAndComparesByItsBytes) {
+    EditorFileState fresh;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        KeytableData data = fresh.BuildKeytable();
+        data.lockKeyByte = static_cast<std::uint8_t>(byte);
+        const auto read = ParseKeytable(SerializeKeytable(data));
+        ASSERT_TRUE(read) << byte;
+        EditorFileState opened = EditorFileState::FromKeytable(*read.content);
+        EXPECT_EQ(opened.BuildKeytable().lockKeyByte, byte);
+
+        const bool sameAsFresh = byte == 0x00;
+        EXPECT_EQ(CompareConfigurations(fresh, opened, TextLanguage::English).empty(), sameAsFresh) << byte;
+        EXPECT_EQ(opened == fresh, sameAsFresh) << byte;
+        for (const auto& difference : CompareConfigurations(fresh, opened, TextLanguage::English)) {
+            const std::uint8_t nibble = difference.layer == 1 ? byte & 0x0F : byte >> 4;
+            EXPECT_EQ(difference.after, nibble);
+            EXPECT_EQ(difference.afterText, LockKeyText(nibble, TextLanguage::English));
+        }
+    }
 }
 
 } // namespace

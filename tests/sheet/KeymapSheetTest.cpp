@@ -36,10 +36,9 @@ struct MacroRow {
     std::vector<std::uint8_t> bytes;
 };
 const std::vector<MacroRow> Macros = {
-    {3, {1, 0x04, 0x05, 0x06, 0x07}},
-    {12, {2, 3, 0x2C, 0x2C}},
-    {40, {0, 0xCD, 0xFF, 0x28}},
-    {175, {7}},
+    {3, {1, 0x04, 0x05, 0x06, 0x07}}, {12, {2, 3, 0x2C, 0x2C}},
+    {40, {0, 0xCD, 0xFF, 0x28}},      {99, {0}}, // cleared: a mode, but no steps, so not in use
+    {174, {2, 0xFF, 0x04}},           {175, {7, 0x04}},
 };
 
 EditorFileState Fixture() {
@@ -163,19 +162,27 @@ TEST(KeymapSheet, ListsTheMacrosInUseWithTheirStepsAndTheLockKeys) {
     for (const SheetText* text : TextsOf(sheet, SheetTextRole::MacroName)) {
         macros << text->text;
     }
-    EXPECT_EQ(macros, (QStringList{"Macro #3", "Macro #12", "Macro #40", "Macro #175"}));
+    EXPECT_EQ(macros, (QStringList{"Macro #3", "Macro #12", "Macro #40", "Macro #174", "Macro #175"}));
     QStringList modes;
     for (const SheetText* text : TextsOf(sheet, SheetTextRole::MacroMode)) {
         modes << text->text;
     }
-    EXPECT_EQ(modes, (QStringList{"Typing", "Cell", "Stable", "mode 7"}));
+    EXPECT_EQ(modes, (QStringList{"Typing", "Cell", "Stable", "Cell", "mode 7"}));
     QStringList steps;
     for (const SheetText* text : TextsOf(sheet, SheetTextRole::MacroStep)) {
         steps << text->text;
     }
     // The empty step 2 of macro 40 is a frame without a label.
-    EXPECT_EQ(steps, (QStringList{"A", "B", "C", "D", "300 ms", "Space", "Space", "Keypad Space", "Return"}));
+    EXPECT_EQ(steps, (QStringList{"A", "B", "C", "D", "300 ms", "Space", "Space", "Keypad Space", "Return",
+                                  "no time-out", "A", "A"}));
     EXPECT_EQ(TextsOf(sheet, SheetTextRole::LockKeys).front()->text, "Lock keys:   FN1 Caps     FN2 Kana");
+
+    EditorFileState noEntry = Fixture();
+    noEntry.lockKeys = LockKeySelection::FromByte(0x5A);
+    EXPECT_EQ(TextsOf(LayOutKeymapSheet(noEntry, TextLanguage::English, QString()), SheetTextRole::LockKeys)
+                  .front()
+                  ->text,
+              "Lock keys:   FN1 (no selection: A)     FN2 Kana");
 }
 
 TEST(KeymapSheet, SpeaksTheLanguageAskedFor) {

@@ -184,6 +184,40 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+class LockKeys(Tool):
+    # byte, FN1 and FN2 as show --json names them, and as show and diff word them
+    CASES = [
+        (0x00, "None", "None", "None", "None"),
+        (0x52, "Caps", "Kana", "Caps", "Kana"),
+        (0x5A, None, "Kana", "(no selection: A)", "Kana"),
+        (0xA5, "Kana", None, "Kana", "(no selection: A)"),
+        (0x66, None, None, "(no selection: 6)", "(no selection: 6)"),
+        (0xFF, None, None, "(no selection: F)", "(no selection: F)"),
+    ]
+
+    def test_every_byte_is_shown_compared_and_saved_as_it_came(self):
+        fresh = self.fresh_file("fresh.r27")
+        for byte, fn1, fn2, fn1_text, fn2_text in self.CASES:
+            lines = read_lines(fresh)
+            lines[2] = "%02X" % byte
+            path = self.path("lock.r27")
+            write_lines(path, lines)
+            shown = json.loads(self.run_tool("show", "--json", path).stdout)
+            self.assertEqual(shown["lockKeys"], {"byte": byte, "fn1": fn1, "fn2": fn2}, hex(byte))
+            self.assertIn("Lock keys: FN1 %s, FN2 %s (byte %02X)" % (fn1_text, fn2_text, byte),
+                          self.run_tool("show", path).stdout)
+            saved = self.path("saved.r27")
+            self.assertEqual(self.run_tool("normalize", path, saved).returncode, 0)
+            self.assertEqual(read_lines(saved)[2], "%02X" % byte)
+            self.assertEqual(self.run_tool("diff", path, saved).returncode, 0, hex(byte))
+            compared = self.run_tool("diff", fresh, path)
+            expected = [line for line, differs in
+                        [("lock key FN1: None -> " + fn1_text, byte & 0x0F != 0),
+                         ("lock key FN2: None -> " + fn2_text, byte >> 4 != 0)] if differs]
+            self.assertEqual(compared.stdout.splitlines(), expected, hex(byte))
+            self.assertEqual(compared.returncode, 1 if expected else 0, hex(byte))
+
+
 class Sheet(Tool):
     def setUp(self):
         super().setUp()

@@ -195,6 +195,8 @@ TEST(HexEditFilter, LetsInOnlyWhatTheFieldCanSave) {
     mousePage.show();
     for (const FilterCase& c : cases) {
         CHexEdit* field = c.field == Field::CustomByte ? customPage.fields[0] : mousePage.axisFields[0];
+        // Typed into, as the user does: the edit is not finished, so the field is not yet reformatted.
+        field->setFocus();
         field->setText(c.text);
         if (c.selectionLength > 0) {
             field->setSelection(c.selectionStart, c.selectionLength);

@@ -51,8 +51,10 @@ inline void Choose(QComboBox* list, int index) {
     Q_EMIT list->activated(index);
 }
 
-// Replaces a field's text as the user would: select all, then type.
+// Replaces a field's text as the user would: focus, select all, then type. The edit is not finished
+// until Enter or the focus leaves.
 inline void Retype(QLineEdit* field, const QString& text) {
+    field->setFocus();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
     for (QChar ch : text) {

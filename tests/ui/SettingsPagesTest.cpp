@@ -150,9 +150,9 @@ TEST(CustomPage, LockKeyByteSelectsTheListsAndIsBuiltBackFromThem) {
         {0x52, "Caps", "Kana", 0x52},
         {0x31, "Num", "Scroll", 0x31},
         {0x44, "Composa", "Composa", 0x44},
-        {0x5A, "", "Kana", 0xFF}, // nibble 10 has no entry: FN1 without a
-                                  // selection
-        {0xA5, "Kana", "", 0xF5},
+        // A nibble without an entry leaves its list without a selection and comes back as it was given.
+        {0x5A, "", "Kana", 0x5A},
+        {0xA5, "Kana", "", 0xA5},
         {0xFF, "", "", 0xFF},
     };
     CFormViewCustom page;
@@ -162,9 +162,43 @@ TEST(CustomPage, LockKeyByteSelectsTheListsAndIsBuiltBackFromThem) {
         EXPECT_EQ(page.fn2List->currentText(), c.fn2) << int(c.shown);
         EXPECT_EQ(page.LockKeys().ToByte(), c.built) << int(c.shown);
     }
+    // Each list decides its own nibble only.
+    page.SetLockKeys(LockKeySelection::FromByte(0x5A));
+    Choose(FindControlAs<QComboBox>(&page, CFormViewCustom::Fn2ListId), 2);
+    EXPECT_EQ(page.LockKeys().ToByte(), 0x2A);
     Choose(FindControlAs<QComboBox>(&page, CFormViewCustom::Fn1ListId), 2);
     Choose(FindControlAs<QComboBox>(&page, CFormViewCustom::Fn2ListId), 5);
     EXPECT_EQ(page.LockKeys().ToByte(), 0x52);
+}
+
+// A finished edit shows what Save will write from the field, in the page's format.
+TEST(SettingsPages, AFinishedEditShowsTheValueThatIsSaved) {
+    CFormViewCustom custom;
+    CFormViewMouse mouse;
+    custom.LoadDefaults();
+    mouse.LoadDefaults();
+    const struct {
+        CHexEdit* field;
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {custom.fields[0], QString(), QStringLiteral("00")},
+        {custom.fields[1], QStringLiteral("3c"), QStringLiteral("3C")},
+        {custom.fields[2], QStringLiteral("a"), QStringLiteral("0A")},
+        {custom.fields[3], QStringLiteral("FF"), QStringLiteral("FF")},
+        {mouse.axisFields[0], QString(), QStringLiteral("0")},
+        {mouse.axisFields[1], QStringLiteral("007"), QStringLiteral("7")},
+        {mouse.ballisticFields[7], QStringLiteral("255"), QStringLiteral("255")},
+    };
+    for (const auto& c : cases) {
+        Retype(c.field, c.typed);
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(c.field->text(), c.shown) << c.typed.toStdString();
+    }
+    EXPECT_EQ(custom.CustomBytes()[0], 0x00);
+    EXPECT_EQ(custom.CustomBytes()[1], 0x3C);
+    EXPECT_EQ(mouse.BuildSettings()[MouseSettingsByte::AxisMinimum], 0);
+    EXPECT_EQ(mouse.BuildSettings()[MouseSettingsByte::AxisMaximum], 7);
 }
 
 TEST(CustomPage, ReadsEachFieldAsAHexNumberAndShowsBytesAsTwoUpperCaseDigits) {

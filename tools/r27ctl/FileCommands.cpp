@@ -6,6 +6,7 @@
 
 #include "model/ConfigurationText.h"
 #include "model/EditorFileState.h"
+#include "model/FnLayers.h"
 #include "model/KeyAssignmentCode.h"
 #include "model/KeyPositions.h"
 #include "model/KeytableFile.h"
@@ -64,7 +65,7 @@ std::string MacroText(const r27::MacroRecord& record) {
     for (std::size_t step = 1; step < record.size(); ++step) {
         const std::uint8_t code = record[step];
         if (step == 1 && mode == r27::MacroModeCell) {
-            steps += "  1:" + r27::CellTimeoutText(code);
+            steps += "  1:" + r27::CellTimeoutText(code, r27::TextLanguage::English);
         } else if (code != r27::EmptyStep) {
             steps += "  " + std::to_string(step) + ":" + r27::MacroStepText(code, r27::TextLanguage::English);
         }
@@ -80,9 +81,10 @@ void PrintListing(std::string_view file, EditorFileState& state, std::ostream& o
     for (auto b : saved.customBytes) {
         out << ' ' << Hex2(b);
     }
-    out << "\nLock keys: FN1 " << r27::LockKeyText(state.lockKeys.fn1, r27::TextLanguage::English) << ", FN2 "
-        << r27::LockKeyText(state.lockKeys.fn2, r27::TextLanguage::English) << " (byte "
-        << Hex2(saved.lockKeyByte) << ")\n";
+    const auto lockKeys = r27::LockKeySelection::FromByte(saved.lockKeyByte);
+    out << "\nLock keys: FN1 " << r27::LockKeyText(lockKeys.fn1, r27::TextLanguage::English) << ", FN2 "
+        << r27::LockKeyText(lockKeys.fn2, r27::TextLanguage::English) << " (byte " << Hex2(saved.lockKeyByte)
+        << ")\n";
 
     const r27::MouseSettings& mouse = state.mouse;
     out << "Pointing device:\n"
@@ -117,7 +119,7 @@ void PrintListing(std::string_view file, EditorFileState& state, std::ostream& o
     bool any = false;
     for (std::size_t m = 0; m < r27::MacroCount; ++m) {
         const auto& record = state.configuration.macros[m];
-        if (record[0] != r27::MacroNotInUse) {
+        if (r27::IsMacroInUse(record)) {
             out << "\n  Macro #" << m << ": " << MacroText(record);
             any = true;
         }
@@ -127,15 +129,15 @@ void PrintListing(std::string_view file, EditorFileState& state, std::ostream& o
 
 void PrintJson(EditorFileState& state, std::ostream& out) {
     const r27::KeytableData saved = state.BuildKeytable();
-    const auto lockName = [](std::optional<int> position) -> nlohmann::ordered_json {
-        const std::string_view name = r27::LockKeyName(position);
+    const auto lockName = [](std::uint8_t nibble) -> nlohmann::ordered_json {
+        const std::string_view name = r27::LockKeyName(nibble);
         return name.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(name);
     };
+    const auto lockKeys = r27::LockKeySelection::FromByte(saved.lockKeyByte);
     nlohmann::ordered_json json;
     json["customBytes"] = saved.customBytes;
-    json["lockKeys"] = {{"byte", saved.lockKeyByte},
-                        {"fn1", lockName(state.lockKeys.fn1)},
-                        {"fn2", lockName(state.lockKeys.fn2)}};
+    json["lockKeys"] = {
+        {"byte", saved.lockKeyByte}, {"fn1", lockName(lockKeys.fn1)}, {"fn2", lockName(lockKeys.fn2)}};
     json["mouse"] = saved.mouse;
     json["layers"] = state.configuration.layers;
     json["macros"] = state.configuration.macros;
@@ -150,8 +152,8 @@ std::optional<EditorFileState> OpenFresh(std::string_view file, std::ostream& er
         err << "r27ctl: " << result.error << "\n";
         return std::nullopt;
     }
-    std::optional<EditorFileState> state(std::in_place);
-    state->Apply(*result.content);
+    EditorFileState state = EditorFileState::FromKeytable(*result.content);
+    r27::CompleteFnCopies(state.configuration);
     return state;
 }
 
