@@ -18,6 +18,8 @@
 #include "uibase/ResourceIds.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTabBar>
 
 #include <array>
@@ -257,8 +259,18 @@ bool CR27View::MayClose() {
     return SaveOrDiscardChanges();
 }
 
-void CR27View::NoteConfigurationReplaced(int commandId) {
-    history.NoteReplaced(commandId);
+void CR27View::NoteConfigurationReplaced(int commandId, const std::optional<EditorFileState>& source) {
+    history.NoteReplaced(commandId, source);
+}
+
+void CR27View::NoteFnCopiesCompleted(std::size_t keys) {
+    auto* frame = qobject_cast<QMainWindow*>(window());
+    if (keys == 0 || frame == nullptr) {
+        return;
+    }
+    const QString text = keys == 1 ? LoadLangString(text::FnCopyCompleted, languageTag)
+                                   : LoadLangString(text::FnCopiesCompleted, languageTag).arg(keys);
+    frame->statusBar()->showMessage(text);
 }
 
 void CR27View::NoteConfigurationKept() {

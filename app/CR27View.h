@@ -11,7 +11,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace r27 {
 
@@ -67,8 +69,13 @@ public:
     // not modified, or the user saved it or chose to discard it.
     bool MayClose();
 
-    // New, Open or a download has replaced the configuration (`commandId` names the command).
-    void NoteConfigurationReplaced(int commandId);
+    // New, Open or a download has replaced the configuration (`commandId` names the command). `source` is
+    // what the file or keypad held, when the editor shows more than that (completed FN copies): the
+    // editor then holds changes that are not saved.
+    void NoteConfigurationReplaced(int commandId,
+                                   const std::optional<EditorFileState>& source = std::nullopt);
+    // Says in the status bar how many keys Open or a download gave their FN copy; nothing for none.
+    void NoteFnCopiesCompleted(std::size_t keys);
     // Save has taken the configuration as it is.
     void NoteConfigurationKept();
     // An upload has taken the key layers and macros as they are.

@@ -7,6 +7,7 @@
 #include "app/TransferRunner.h"
 #include "device/Transfers.h"
 #include "model/DebugOutput.h"
+#include "model/FnLayers.h"
 #include "model/KeypadBackups.h"
 #include "pages/CDialogDeviceInfo.h"
 #include "uibase/BusyCursor.h"
@@ -84,10 +85,13 @@ CommandResult DeviceCommands::Download() {
     }
     // The transfer has put the keypad's layers and macros into the device object; the pages take them, and
     // the settings whose requests were answered, as one state.
-    EditorFileState state = CaptureEditorState(view);
-    ApplyDownloadAnswers(outcome, state);
+    EditorFileState asRead = CaptureEditorState(view);
+    ApplyDownloadAnswers(outcome, asRead);
+    EditorFileState state = asRead;
+    const std::size_t completed = CompleteFnCopies(state.configuration);
     ShowEditorState(view, state, ShowOrder::Download);
-    view.NoteConfigurationReplaced(command::Download);
+    view.NoteConfigurationReplaced(command::Download, asRead);
+    view.NoteFnCopiesCompleted(completed);
     return CommandResult::Done;
 }
 
@@ -143,7 +147,10 @@ std::optional<EditorFileState> DeviceCommands::ReadAside(int commandId) {
         ShowUsbError(outcome);
         return std::nullopt;
     }
-    return DownloadedState(keypad, outcome);
+    // Compared as the editor would hold it after a download.
+    EditorFileState state = DownloadedState(keypad, outcome);
+    CompleteFnCopies(state.configuration);
+    return state;
 }
 
 bool DeviceCommands::Run(int commandId, const std::function<void(const TransferMonitor&)>& transfer) {

@@ -58,9 +58,9 @@ void EditHistory::NoteEdit(const PageEdit& edit) {
     Push(current, std::move(after), StepName{edit, 0});
 }
 
-void EditHistory::NoteReplaced(int commandId) {
+void EditHistory::NoteReplaced(int commandId, const std::optional<EditorFileState>& source) {
     auto after = std::make_shared<const EditorFileState>(CaptureEditorState(view));
-    clean = *after;
+    clean = source.value_or(*after);
     if (!current || *after != *current) {
         Push(current, std::move(after), StepName{std::nullopt, commandId});
     }

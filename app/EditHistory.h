@@ -36,9 +36,9 @@ public:
     void Start();
     // A page edit has been made: one step, if the configuration changed.
     void NoteEdit(const PageEdit& edit);
-    // New, Open or a download has replaced the configuration: one step if it changed, and the new one is
-    // unmodified.
-    void NoteReplaced(int commandId);
+    // New, Open or a download has replaced the configuration: one step if it changed. The new one is
+    // unmodified, unless it differs from `source`, what the file or keypad held.
+    void NoteReplaced(int commandId, const std::optional<EditorFileState>& source = std::nullopt);
     // The configuration was saved as the view holds it: unmodified from now on.
     void NoteKept();
     // The key layers and macros were uploaded as the view holds them. The other settings never go to the

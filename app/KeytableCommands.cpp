@@ -4,6 +4,7 @@
 #include "app/EditorState.h"
 #include "app/FileMessages.h"
 #include "model/DebugOutput.h"
+#include "model/FnLayers.h"
 #include "model/KeytableFile.h"
 #include "pages/CFormViewCustom.h"
 #include "uibase/ResourceIds.h"
@@ -37,12 +38,12 @@ CommandResult KeytableCommands::OpenFile(const QString& path) {
         ShowFileError(text::OpenFileCaption, text::CannotOpenFile, path, read.problem);
         return CommandResult::NothingDone;
     }
-    // A short custom-byte or pointing-device line leaves the values it does not reach as the pages show
-    // them, so the file lands on what the editor holds now.
-    EditorFileState state = CaptureEditorState(view);
-    state.Apply(*read.content);
+    const EditorFileState asRead = EditorFileState::FromKeytable(*read.content);
+    EditorFileState state = asRead;
+    const std::size_t completed = CompleteFnCopies(state.configuration);
     ShowEditorState(view, state, ShowOrder::Open);
-    view.NoteConfigurationReplaced(command::Open);
+    view.NoteConfigurationReplaced(command::Open, asRead);
+    view.NoteFnCopiesCompleted(completed);
     return CommandResult::Done;
 }
 

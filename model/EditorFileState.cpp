@@ -13,14 +13,16 @@ void EditorFileState::LoadDefaults() {
     configuration.ResetMacros();
 }
 
-void EditorFileState::Apply(const KeytableContent& content) {
-    std::copy_n(content.customBytes.begin(), std::min(content.customBytes.size(), customBytes.size()),
-                customBytes.begin());
-    lockKeys = LockKeySelection::FromByte(content.lockKeyByte);
-    mouse.ShowSettings(content.mouseBytes);
-    configuration.ReplaceImage(content.image);
-    configuration.ParseLayers();
-    configuration.ParseMacros();
+EditorFileState EditorFileState::FromKeytable(const KeytableContent& content) {
+    EditorFileState state;
+    std::copy_n(content.customBytes.begin(), std::min(content.customBytes.size(), state.customBytes.size()),
+                state.customBytes.begin());
+    state.lockKeys = LockKeySelection::FromByte(content.lockKeyByte);
+    state.mouse.ShowSettings(content.mouseBytes);
+    state.configuration.ReplaceImage(content.image);
+    state.configuration.ParseLayers();
+    state.configuration.ParseMacros();
+    return state;
 }
 
 KeytableData EditorFileState::BuildKeytable() {

@@ -12,8 +12,8 @@ namespace r27 {
 
 // Everything the keytable file commands read and write: the custom bytes and lock keys of the custom page,
 // the pointing-device settings of the mouse options page, and the device configuration. The editor keeps
-// its pages in step with one of these; the command-line tool and the download command start from a fresh
-// one. How an opened file lands on the state and what Save writes from it is decided here only.
+// its pages in step with one of these. How an opened file becomes a state and what Save writes from it is
+// decided here only, for the editor and the command-line tool alike.
 struct EditorFileState {
     std::array<std::uint8_t, CustomByteCount> customBytes;
     LockKeySelection lockKeys;
@@ -25,9 +25,10 @@ struct EditorFileState {
     // The state of a fresh start and of New: custom bytes FF, both lock keys "None", the default
     // pointing-device settings, every key unassigned and every macro unused.
     void LoadDefaults();
-    // Open: takes the content of a file that was read. Custom and pointing-device bytes that a short line
-    // does not cover keep their current values; the image replaces the configuration.
-    void Apply(const KeytableContent& content);
+    // The state a file that was read gives, the same whatever was open before: custom and pointing-device
+    // bytes that a short line does not reach keep their fresh-start values. The FN copies are as the file
+    // has them; CompleteFnCopies (FnLayers.h) makes them what the editor holds after opening it.
+    static EditorFileState FromKeytable(const KeytableContent& content);
     // Save: composes the image from the layers and macros and returns what the file holds.
     KeytableData BuildKeytable();
 

@@ -134,6 +134,12 @@ inline constexpr int StepMouseSetting = 3638;
 inline constexpr int StepDefaults = 3639;
 inline constexpr int StepCustomByte = 3640;
 inline constexpr int StepLockKey = 3641;
+// A Cell macro whose time-out step is empty; the FN copies that Open or a download completed (one key, or
+// %1 keys); the key dialog's reason for refusing a modifier with a function that cannot carry one.
+inline constexpr int NoCellTimeout = 3700;
+inline constexpr int FnCopyCompleted = 3701;
+inline constexpr int FnCopiesCompleted = 3702;
+inline constexpr int ModifierNeedsKeyboardKey = 3703;
 } // namespace text
 
 // Control ids shared by several windows.

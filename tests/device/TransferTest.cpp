@@ -48,15 +48,11 @@ struct Link {
     CHidDevice device;
 };
 
-// What the editor holds after opening a keytable file.
+// What a keytable file holds, as read.
 EditorFileState Opened(const fs::path& file) {
-    EditorFileState state;
     const auto read = ReadKeytableFile(file);
     EXPECT_TRUE(read) << read.error;
-    if (read) {
-        state.Apply(*read.content);
-    }
-    return state;
+    return read ? EditorFileState::FromKeytable(*read.content) : EditorFileState{};
 }
 
 // What the editor holds after a download from `keypad` from a fresh start.

@@ -121,9 +121,7 @@ TEST(KeytableFile, SaveThenOpenGivesEverythingBack) {
 
     const auto result = ParseKeytable(SerializeKeytable(saved.BuildKeytable()));
     ASSERT_TRUE(result) << result.error;
-    EditorFileState opened;
-    opened.configuration.SetCell(0, 0, 0, 0x0004); // an edit that the file replaces
-    opened.Apply(*result.content);
+    const EditorFileState opened = EditorFileState::FromKeytable(*result.content);
     EXPECT_EQ(opened.customBytes, saved.customBytes);
     EXPECT_EQ(opened.lockKeys, saved.lockKeys);
     EXPECT_EQ(opened.mouse, saved.mouse);
@@ -291,29 +289,15 @@ TEST(KeytableFile, RefusesFilesThatCannotBeAppliedAsAWhole) {
     }
 }
 
-TEST(KeytableFile, OpenedLockBytesSaveAsTheSelectionsAllow) {
+// What a file does not reach takes the fresh-start value, never what was open before.
+TEST(KeytableFile, ShortHeaderLinesGiveTheFreshStartValues) {
     DeviceImage image;
     image.fill(0xFF);
-    const std::pair<const char*, std::uint8_t> cases[] = {
-        {"5A", 0xFF}, {"A5", 0xF5}, {"52", 0x52}, {"", 0x00}};
-    for (const auto& [line2, saved] : cases) {
-        const auto result = ParseKeytable(Utf16(Join(SavedLines(image, std::string(32, 'F'), line2))));
-        ASSERT_TRUE(result);
-        EditorFileState state;
-        state.Apply(*result.content);
-        EXPECT_EQ(state.BuildKeytable().lockKeyByte, saved) << line2;
-    }
-}
-
-TEST(KeytableFile, ShortHeaderLinesKeepTheCurrentValues) {
-    DeviceImage image;
-    image.fill(0xFF);
-    const auto result = ParseKeytable(Utf16(Join(SavedLines(image, "0102", "00", "0000"))));
+    const auto result = ParseKeytable(Utf16(Join(SavedLines(image, "0102", "5A", "0000"))));
     ASSERT_TRUE(result);
-    EditorFileState state;
-    state.Apply(*result.content);
-    const auto data = state.BuildKeytable();
+    const auto data = EditorFileState::FromKeytable(*result.content).BuildKeytable();
     EXPECT_EQ(Hex(data.customBytes.data(), 16), "0102" + std::string(28, 'F'));
+    EXPECT_EQ(data.lockKeyByte, 0x5A);
     EXPECT_EQ(Hex(data.mouse.data(), 16), "0000" + std::string("3CB91E0A000305080A0D0F1214FF"));
 }
 

@@ -22,6 +22,8 @@ HEX = set("0123456789abcdefABCDEF")
 BLANKS = set(" \t\n\x0b\x0c\r")
 DEFAULT_MOUSE = bytes.fromhex("FF003CB91E0A000305080A0D0F1214FF")
 LOCK_NAMES = ["None", "Num", "Caps", "Scroll", "Composa", "Kana"]
+KEY_COLUMNS = [12, 13, 14, 15, 2, 3]
+KEY_ROWS = [6, 8, 4, 2, 0]
 
 
 def read_hex(s):
@@ -71,6 +73,29 @@ def parse(data):
             "mouse": line_bytes(lines[3])[:16], "image": image}
 
 
+def complete_fn_copies(layers):
+    """A Default key that is an FN function has the same code on its FN layer."""
+    for key in range(30):
+        cell = KEY_ROWS[key % 5] * 16 + KEY_COLUMNS[key // 5]
+        code = layers[0][cell]
+        if code != 0xFFFF and code & 0xFF in (0xFB, 0xFD, 0xFF):
+            layers[1][cell] = code
+        elif code & 0xFF in (0xFA, 0xFC, 0xFE):
+            layers[2][cell] = code
+
+
+def with_fn_copies(image):
+    """The image with its FN copies completed, as the editor saves it."""
+    layers = [[image[768 * l + 2 * i] | image[768 * l + 2 * i + 1] << 8 for i in range(384)]
+              for l in range(3)]
+    complete_fn_copies(layers)
+    completed = bytearray(image)
+    for l in range(3):
+        for i, code in enumerate(layers[l]):
+            completed[768 * l + 2 * i:768 * l + 2 * i + 2] = bytes([code & 0xFF, code >> 8])
+    return list(completed)
+
+
 def expected_state(content):
     """What the editor holds after opening the content from a fresh start, as Save would write it."""
     custom = [0xFF] * 16
@@ -83,13 +108,13 @@ def expected_state(content):
     lock = content["lock"]
     fn1 = lock & 15 if lock & 15 < 6 else None
     fn2 = lock >> 4 if lock >> 4 < 6 else None
-    lock_byte = (((fn2 if fn2 is not None else -1) << 4) | (fn1 if fn1 is not None else -1)) & 0xFF
     image = content["image"]
     layers = [[image[768 * l + 2 * i] | image[768 * l + 2 * i + 1] << 8 for i in range(384)]
               for l in range(3)]
+    complete_fn_copies(layers)
     macros = [image[2304 + 32 * m:2304 + 32 * m + 32] for m in range(176)]
     return {"customBytes": custom,
-            "lockKeys": {"byte": lock_byte,
+            "lockKeys": {"byte": lock,
                          "fn1": LOCK_NAMES[fn1] if fn1 is not None else None,
                          "fn2": LOCK_NAMES[fn2] if fn2 is not None else None},
             "mouse": mouse, "layers": layers, "macros": macros}
@@ -249,6 +274,9 @@ class ShowJsonAgreesWithAnIndependentReader(unittest.TestCase):
         self.assertEqual(normalized.returncode, 0, name)
         with open(out, "rb") as f:
             self.assertEqual(f.read(), saved_file(expected), name)
+        # A file and what a save of it writes are one configuration.
+        compared = run("diff", path, out)
+        self.assertEqual((compared.returncode, compared.stdout), (0, b""), name)
         return True
 
     def test_hand_made_files(self):
@@ -270,7 +298,7 @@ class ShowJsonAgreesWithAnIndependentReader(unittest.TestCase):
 class Normalize(unittest.TestCase):
     def test_a_saved_file_comes_back_byte_for_byte(self):
         rng = random.Random(5)
-        image = random_image(rng)
+        image = with_fn_copies(random_image(rng))
         data = utf16(header("00112233445566778899AABBCCDDEEFF", "F5", "02AA3CB91E0A0F0305080A0D0F1214FF") +
                      image_lines(image))
         with tempfile.TemporaryDirectory() as d:

@@ -65,6 +65,7 @@ inline EditorFileState RichState() {
     state.mouse.ShowSettings(MouseSettingsRecord{1, 0x24, 10, 200, 5, 6, 0x05, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF});
     DeviceConfiguration& config = state.configuration;
     config.SetCell(0, 13, 4, 0x00FF); // key 1008
+    config.SetCell(1, 13, 4, 0x00FF); // its FN1 copy
     config.SetCell(0, 12, 6, 0x0104);
     config.SetCell(1, 2, 0, 0x0005);
     config.SetCell(2, 3, 4, 0x0006);

@@ -188,8 +188,7 @@ TEST_F(FileCommands, EditsOnEveryPageSurviveSaveNewAndOpen) {
     // What r27ctl makes of the file: the same configuration, written back byte for byte.
     const KeytableReadResult read = ReadKeytableFile(path.toStdString());
     ASSERT_TRUE(read) << read.error;
-    EditorFileState opened;
-    opened.Apply(*read.content);
+    const EditorFileState opened = EditorFileState::FromKeytable(*read.content);
     EXPECT_EQ(opened, edited);
     EXPECT_EQ(SavedBytes(opened), ReadBytes(path));
 
@@ -201,7 +200,7 @@ TEST_F(FileCommands, EditsOnEveryPageSurviveSaveNewAndOpen) {
 TEST_F(FileCommands, ShowingAStateAndCapturingItAgainGivesItBack) {
     EditorFileState noLockKeys = RichState();
     noLockKeys.lockKeys = LockKeySelection::FromByte(0x7A);
-    ASSERT_FALSE(noLockKeys.lockKeys.fn1.has_value());
+    ASSERT_FALSE(LockKeyListPosition(noLockKeys.lockKeys.fn1).has_value());
     const PagesShown atStart = Shown(View());
     for (const ShowOrder order : {ShowOrder::Open, ShowOrder::Download}) {
         for (const EditorFileState& state : {OtherState(), noLockKeys, RichState()}) {

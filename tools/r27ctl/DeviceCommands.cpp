@@ -10,6 +10,7 @@
 #include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
 #include "model/EditorFileState.h"
+#include "model/FnLayers.h"
 #include "model/KeypadBackups.h"
 #include "model/KeytableFile.h"
 #include "model/PrintableText.h"
@@ -159,8 +160,9 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
     if (!keypad) {
         return ExitUsbError;
     }
-    r27::EditorFileState state;
-    state.Apply(*read.content);
+    // What the editor would upload after opening the file.
+    r27::EditorFileState state = r27::EditorFileState::FromKeytable(*read.content);
+    r27::CompleteFnCopies(state.configuration);
     keypad->device->layers = state.configuration.layers;
     keypad->device->macros = state.configuration.macros;
 
@@ -226,6 +228,7 @@ int ReadKeypad(r27::EditorFileState& state, bool settings, std::ostream& err) {
         return ExitUsbError;
     }
     state = r27::DownloadedState(*keypad->device, outcome);
+    r27::CompleteFnCopies(state.configuration);
     return ExitOk;
 }
 
