@@ -7,8 +7,6 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace r27 {
 
 CDialogCellTime::CDialogCellTime(QWidget* parent) : QDialog(parent) {
@@ -39,7 +37,7 @@ void CDialogCellTime::showEvent(QShowEvent* event) {
 }
 
 void CDialogCellTime::OnInitDialog() {
-    timeList->setCurrentIndex(timeIndex < TimeCount ? int(timeIndex) : 0);
+    timeList->setCurrentIndex(timeIndex < TimeCount ? int(timeIndex) : -1);
     ApplyLanguage();
     timeList->setFocus();
 }
@@ -49,7 +47,11 @@ void CDialogCellTime::ApplyLanguage() {
 }
 
 void CDialogCellTime::OnOk() {
-    timeIndex = static_cast<std::uint8_t>(std::max(timeList->currentIndex(), 0));
+    if (timeList->currentIndex() < 0) {
+        reject();
+        return;
+    }
+    timeIndex = static_cast<std::uint8_t>(timeList->currentIndex());
     accept();
 }
 

@@ -27,8 +27,9 @@ public:
 
     explicit CDialogCellTime(QWidget* parent = nullptr);
 
-    // Selects `timeIndex` (a position outside the list selects "0ms") and localises the texts; runs when
-    // the dialog is first shown.
+    // Selects `timeIndex` and localises the texts; runs when the dialog is first shown. A position outside
+    // the list (0xFF: no time-out set) leaves the list without a selection, and OK then ends the dialog as
+    // Cancel does, so that no time-out is stored that the user did not choose.
     void OnInitDialog();
     void ApplyLanguage();
 

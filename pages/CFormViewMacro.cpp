@@ -7,6 +7,7 @@
 #include "pages/KeyGrid.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
+#include "uibase/ResourceIds.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -165,9 +166,9 @@ void CFormViewMacro::EditKeyStep(int step) {
 
 void CFormViewMacro::EditTimeOut() {
     CDialogCellTime dialog(this);
-    // The stored time-out is offered again, so that OK without a new choice keeps it.
-    const std::uint8_t stored = shownSteps[0];
-    dialog.timeIndex = shownMode == Cell && stored < CDialogCellTime::TimeCount ? stored : 0;
+    // The stored time-out is offered again, so that OK without a new choice keeps it; an empty step 1
+    // offers none.
+    dialog.timeIndex = shownMode == Cell ? shownSteps[0] : 0;
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -182,6 +183,11 @@ void CFormViewMacro::EditTimeOut() {
 void CFormViewMacro::SetMacroMode() {
     shownMode = ModeFromList();
     WriteMacroByte(0, shownMode);
+    // Step 1 reads as a key or as a time-out by the mode; it is shown as Save and the sheet read it.
+    ShowStepLabel(1);
+    if (shownMode == Cell) {
+        ShowTimeOut();
+    }
     ReportEdit(PageEdit::Kind::MacroMode);
 }
 
@@ -207,6 +213,9 @@ void CFormViewMacro::ResetMacroPage() {
 
 void CFormViewMacro::ApplyLanguage() {
     ApplyLanguageToWindow(this, {ModeLabelId, ClearButtonId});
+    if (shownMode == Cell) {
+        ShowTimeOut();
+    }
 }
 
 void CFormViewMacro::ShowStepLabel(int step) {
@@ -223,7 +232,10 @@ void CFormViewMacro::ShowStepLabel(int step) {
 }
 
 void CFormViewMacro::ShowTimeOut() {
-    stepButtons[0]->SetCaption(QStringLiteral("%1\nms").arg(int(shownSteps[0]) * 100));
+    // 0xFF is the empty step: no time-out is set, which no number of milliseconds would say.
+    stepButtons[0]->SetCaption(shownSteps[0] == EmptyStep
+                                   ? LoadLangString(text::NoCellTimeout, LanguageTagFor(this))
+                                   : QStringLiteral("%1\nms").arg(int(shownSteps[0]) * 100));
 }
 
 void CFormViewMacro::BlankSteps() {

@@ -128,13 +128,13 @@ const std::vector<MacroCase> Cases{
      {{0, 1}},
      "Typing",
      {}},
-    {"an empty step 1 in mode Cell is the longest time-out",
+    {"an empty step 1 in mode Cell sets no time-out, and OK without a choice keeps it so",
      7,
      {{0, 2}},
-     {TimeCancelled(0)},
+     {Shows(1, "kein\nTimeout"), Time(-1, -1), TimeCancelled(-1)},
      {{0, 2}},
      "Cell",
-     {{1, "25500\nms"}}},
+     {{1, "kein\nTimeout"}}},
     {"step 1 = 3 is a time-out in mode Cell",
      8,
      {{0, 2}, {1, 3}},
@@ -160,14 +160,14 @@ const std::vector<MacroCase> Cases{
     {"a time-out set on a fresh macro makes it a Cell macro",
      13,
      {},
-     {Mode(Page::Cell), Time(0, 5)},
+     {Mode(Page::Cell), Shows(1, "kein\nTimeout"), Time(-1, 5)},
      {{0, 2}, {1, 5}},
      "Cell",
      {{1, "500\nms"}}},
-    {"a key in step 1 shows as a time-out once the macro becomes Cell and is shown again",
+    {"a key in step 1 shows as the time-out it becomes as soon as the macro becomes Cell",
      14,
      {{0, 0}, {1, 0x04}},
-     {Mode(Page::Cell), Shows(1, "A"), ShowAgain(), TimeCancelled(4)},
+     {Shows(1, "A"), Mode(Page::Cell), Shows(1, "400\nms"), ShowAgain(), TimeCancelled(4)},
      {{0, 2}, {1, 0x04}},
      "Cell",
      {{1, "400\nms"}}},
@@ -269,7 +269,9 @@ protected:
                     dialog.cancelButton->click();
                     return;
                 }
-                Pick(dialog.timeList, action.value);
+                if (action.value >= 0) {
+                    Pick(dialog.timeList, action.value);
+                }
                 dialog.okButton->click();
             });
             break;
