@@ -51,15 +51,21 @@ std::string KindCaption(std::string_view kind, KeyAssignmentCode code) {
 
 } // namespace
 
+bool IsAssignableChoice(const KeyChoices& choices) {
+    if (InRange(choices.macro, MacroChoiceCount) || !InRange(choices.modifier, ModifierNameTable.size())) {
+        return true;
+    }
+    const std::uint8_t high = HighByte(UsageOfKeyChoice(choices.key));
+    return !(high >= 0x01 && high <= 0x04);
+}
+
 KeyAssignmentCode CodeFromChoices(const KeyChoices& choices) {
     if (InRange(choices.macro, MacroChoiceCount)) {
         return static_cast<KeyAssignmentCode>(0x0200 + (choices.macro - 1));
     }
     const std::uint16_t usage = UsageOfKeyChoice(choices.key);
     if (InRange(choices.modifier, ModifierNameTable.size())) {
-        const std::uint8_t high = HighByte(usage);
-        // A modifier goes along with keyboard keys only; the special functions cannot carry one.
-        if (high >= 0x01 && high <= 0x04) {
+        if (!IsAssignableChoice(choices)) {
             DebugOutput("Modifier und Sondertasten gleichzeitig nicht möglich\n");
             return 0x0000;
         }

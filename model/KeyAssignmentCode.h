@@ -28,6 +28,10 @@ struct KeyChoices {
     friend bool operator==(const KeyChoices&, const KeyChoices&) = default;
 };
 
+// Whether the choices make a key: a modifier goes along with keyboard keys only, so with a media,
+// pointing-device, LED or user-macro function (for which CodeFromChoices gives 0x0000, an empty key) the
+// choices are refused. A macro choice ignores the other two.
+bool IsAssignableChoice(const KeyChoices& choices);
 KeyAssignmentCode CodeFromChoices(const KeyChoices& choices);
 KeyChoices ChoicesFromCode(KeyAssignmentCode code);
 // Caption of a key button; a "\n" splits it into two lines.

@@ -5,6 +5,7 @@
 #include "pages/DialogParts.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
+#include "uibase/ResourceIds.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +28,7 @@ CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     clearButton = MakeButton(this, ClearButtonId, QStringLiteral("Clear"), 7, 89);
     okButton = MakeButton(this, OkButtonId, QStringLiteral("OK"), 128, 89);
     cancelButton = MakeButton(this, CancelButtonId, QStringLiteral("Abbrechen"), 180, 89);
+    reasonLabel = MakeLabel(this, ReasonLabelId, QString(), 7, 77, 223);
 
     for (const KeyUsageEntry& entry : KeyUsageTable) {
         keyList->addItem(QString::fromUtf8(entry.description.data(), qsizetype(entry.description.size())));
@@ -58,28 +60,46 @@ void CDialogKeySelect::OnInitDialog() {
 
     ApplyLanguageToWindow(this, {OkButtonId, CancelButtonId, ClearButtonId, OrLabelId, KeyLabelId},
                           TitleStringId);
+    UpdateOk();
     cancelButton->setFocus();
 }
 
 void CDialogKeySelect::CaptureKey(std::uint16_t scanCode) {
     keyList->setCurrentIndex(int(FindRowByScanCode(KeyUsageTable, scanCode)));
+    UpdateOk();
+}
+
+KeyChoices CDialogKeySelect::Choices() const {
+    return {.macro = macroList->currentIndex(),
+            .modifier = modifierList->currentIndex(),
+            .key = keyList->currentIndex()};
+}
+
+void CDialogKeySelect::UpdateOk() {
+    const bool assignable = IsAssignableChoice(Choices());
+    okButton->setEnabled(assignable);
+    reasonLabel->setText(assignable ? QString()
+                                    : LoadLangString(text::ModifierNeedsKeyboardKey, LanguageTagFor(this)));
 }
 
 void CDialogKeySelect::OnOk() {
-    code = CodeFromChoices({.macro = macroList->currentIndex(),
-                            .modifier = modifierList->currentIndex(),
-                            .key = keyList->currentIndex()});
+    if (!IsAssignableChoice(Choices())) {
+        return;
+    }
+    code = CodeFromChoices(Choices());
     accept();
 }
 
 void CDialogKeySelect::OnKeyOrModifierChosen() {
     macroList->setCurrentIndex(0);
+    UpdateOk();
     cancelButton->setFocus();
 }
 
 void CDialogKeySelect::OnMacroChosen() {
     modifierList->setCurrentIndex(0);
     keyList->setCurrentIndex(0);
+    UpdateOk();
     cancelButton->setFocus();
 }
 
@@ -87,6 +107,7 @@ void CDialogKeySelect::OnClear() {
     modifierList->setCurrentIndex(0);
     keyList->setCurrentIndex(0);
     macroList->setCurrentIndex(0);
+    UpdateOk();
     cancelButton->setFocus();
 }
 

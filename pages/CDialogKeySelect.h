@@ -28,6 +28,7 @@ public:
         MacroLabelId = 1069,
         OrLabelId = 1070,
         TitleStringId = 1048,
+        ReasonLabelId = 1073,
     };
 
     explicit CDialogKeySelect(QWidget* parent = nullptr);
@@ -43,6 +44,8 @@ public:
     QPushButton* cancelButton;
     QPushButton* okButton;
     QPushButton* clearButton;
+    // Why OK is disabled, when it is; empty otherwise.
+    QLabel* reasonLabel;
 
 protected:
     void CaptureKey(std::uint16_t scanCode) override;
@@ -52,6 +55,9 @@ private:
     void OnKeyOrModifierChosen();
     void OnMacroChosen();
     void OnClear();
+    KeyChoices Choices() const;
+    // OK only for choices that make a key; otherwise the reason shows where the user looks.
+    void UpdateOk();
 };
 
 } // namespace r27

@@ -69,6 +69,8 @@ TEST(CodeFromChoices, BuildsTheCodeOfEachKind) {
         SCOPED_TRACE(testing::Message()
                      << "macro " << c.macro << " modifier " << c.modifier << " key " << c.key);
         EXPECT_EQ(CodeFromChoices(c), example.code);
+        // The dialog asks this first, so that it never stores the empty key of a refused combination.
+        EXPECT_EQ(IsAssignableChoice(c), !example.refused);
         EXPECT_EQ(capture.lines(), example.refused ? std::vector{RefusedLine} : std::vector<std::string>{});
     }
 }

@@ -134,18 +134,28 @@ TEST(CDialogKeySelectTest, ClearEmptiesAllListsAndCancelKeepsTheInput) {
     EXPECT_EQ(cancelled.code, 0x0004);
 }
 
-TEST(CDialogKeySelectTest, RefusedModifierWithMediaFunctionGivesTheEmptyCode) {
+// A modifier cannot go with a media function: OK stays disabled with the reason, so the dialog never
+// stores the empty key such a combination would make.
+TEST(CDialogKeySelectTest, AModifierWithAMediaFunctionIsRefusedWithItsReason) {
     CDialogKeySelect dialog;
+    dialog.code = 0xE004; // L-CTRL with A
     dialog.show();
-    std::string debug;
-    const DebugSink previous = SetDebugSink([&debug](std::string_view text) { debug += text; });
-    Choose(dialog.modifierList, 2);
+    EXPECT_TRUE(dialog.okButton->isEnabled());
+    EXPECT_TRUE(dialog.reasonLabel->text().isEmpty());
+
     Choose(dialog.keyList, KeyRow(0x100));
+    EXPECT_FALSE(dialog.okButton->isEnabled());
+    EXPECT_EQ(dialog.reasonLabel->text(), "Ein Modifier geht nur mit einer Taste der Tastatur.");
     dialog.okButton->click();
-    SetDebugSink(previous);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.code, 0xE004);
+
+    Choose(dialog.modifierList, 0);
+    EXPECT_TRUE(dialog.okButton->isEnabled());
+    EXPECT_TRUE(dialog.reasonLabel->text().isEmpty());
+    dialog.okButton->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.code, 0x0000);
-    EXPECT_EQ(debug, "Modifier und Sondertasten gleichzeitig nicht möglich\n");
+    EXPECT_EQ(dialog.code, 0x0100);
 }
 
 TEST(CDialogKeySelectTest, TextsFollowTheMainWindowsLanguage) {
