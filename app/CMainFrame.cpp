@@ -292,7 +292,8 @@ void CMainFrame::WatchKeypad(std::unique_ptr<PresenceWatch> watch) {
         keypadStatus->deleteLater();
     }
     keypadStatus = new KeypadStatusField(std::move(watch), languageTag, statusStrip);
-    statusStrip->addPermanentWidget(keypadStatus);
+    // It takes what the note of unsaved changes leaves.
+    statusStrip->addPermanentWidget(keypadStatus, 1);
     connect(keypadStatus, &KeypadStatusField::CheckRequested, this, &CMainFrame::OnCheckConnection);
     UpdateCommandStates();
 }

@@ -76,7 +76,7 @@ ConnectionCheckDialog::ConnectionCheckDialog(std::function<ConnectionReport()> r
 
     // Room for the report's lines, most of them without wrapping.
     const QFontMetrics metrics(report->font());
-    resize(metrics.horizontalAdvance(QLatin1Char('x')) * 100, metrics.lineSpacing() * 30);
+    resize(metrics.horizontalAdvance(QLatin1Char('x')) * 110, metrics.lineSpacing() * 36);
     RunCheck();
 }
 

@@ -2,10 +2,12 @@
 
 #include "app/PresenceWatcher.h"
 #include "device/PresenceWatch.h"
+#include "model/PrintableText.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace r27 {
 namespace {
@@ -14,7 +16,7 @@ namespace {
 constexpr qsizetype MaxShownFileName = 24;
 
 QString ShownFileName(const std::filesystem::path& file) {
-    QString name = QString::fromStdString(file.filename().string());
+    QString name = QString::fromStdString(EscapeControlCharacters(file.filename().string()));
     if (name.size() > MaxShownFileName) {
         const qsizetype keep = (MaxShownFileName - 1) / 2;
         name = name.left(keep) + QChar(0x2026) + name.right(MaxShownFileName - 1 - keep);
@@ -28,6 +30,7 @@ KeypadStatusField::KeypadStatusField(std::unique_ptr<PresenceWatch> watch, const
                                      QWidget* parent)
     : QLabel(parent), watcher(new PresenceWatcher(std::move(watch), this)), languageTag(tag) {
     setContentsMargins(4, 0, 4, 0);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(watcher, &PresenceWatcher::PresenceChanged, this, &KeypadStatusField::Update);
     Update();
 }
@@ -79,8 +82,29 @@ void KeypadStatusField::Update() {
         setToolTip(LoadLangString(text::StatusClickToCheck, languageTag));
     } else {
         unsetCursor();
-        setToolTip(emulatorFile.empty() ? QString() : QString::fromStdString(emulatorFile.string()));
+        setToolTip(emulatorFile.empty() ? QString() : QString::fromStdString(DisplayPath(emulatorFile)));
     }
+}
+
+QString KeypadStatusField::ShownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+QSize KeypadStatusField::sizeHint() const {
+    return minimumSizeHint();
+}
+
+QSize KeypadStatusField::minimumSizeHint() const {
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(QStringLiteral("Keypad…")) + margins.left() + margins.right(),
+            QLabel::minimumSizeHint().height()};
+}
+
+void KeypadStatusField::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setFont(font());
+    painter.drawText(contentsRect(), static_cast<int>(alignment()), ShownText());
 }
 
 void KeypadStatusField::mouseReleaseEvent(QMouseEvent* event) {

@@ -792,7 +792,7 @@ std::string_view VerdictText(ConnectionVerdict verdict) {
 }
 
 std::string FormatConnectionReport(const ConnectionReport& report) {
-    constexpr std::string_view FixIndent = "            ";
+    constexpr std::string_view FixIndent = "       ";
     std::string text;
     for (const CheckResult& check : report.checks) {
         std::string_view mark;
