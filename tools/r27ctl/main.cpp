@@ -41,7 +41,7 @@ constexpr std::array Commands{
     Command{"doctor", "r27ctl doctor [--json] [--root DIR]",
             "check what stands between this user and the keypad (USB bus, interfaces, access, udev rule,\n"
             "      udev, session, emulator) and say what fixes it; exit 0 usable, 3 none found, 4 found but\n"
-            "      not usable; --root: read sys/, dev/, etc/, run/ and usr/ below DIR instead of /",
+            "      not usable; --root: read the system's files (sys/, dev/, etc/, ...) below DIR, not /",
             RunDoctor, ExitInvalidFile},
     Command{"emulator", "r27ctl emulator plug|unplug",
             "plug the emulated keypad of R27_EMULATOR in or pull it out; while it is out, every keypad\n"
