@@ -3,9 +3,13 @@
 #include "app/CAboutDlg.h"
 #include "app/CR27View.h"
 #include "app/CommandIcons.h"
+#include "app/ConnectionCheckDialog.h"
+#include "app/KeypadStatusField.h"
+#include "app/PresenceWatcher.h"
 #include "app/StepNames.h"
 #include "app/Version.h"
 #include "device/HidBackend.h"
+#include "device/PresenceWatch.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
@@ -69,6 +73,7 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     AddCommand(menus[1], command::LanguageGerman, QStringLiteral("Deutsch"));
     AddCommand(menus[1], command::LanguageEnglish, QStringLiteral("English"));
     menus[2] = bar->addMenu(QStringLiteral("&Hilfe"));
+    AddCommand(menus[2], command::CheckConnection, BuiltInText(command::CheckConnection));
     AddCommand(menus[2], command::About, QStringLiteral("&Informationen zu R27..."));
     for (QMenu* menu : menus) {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
@@ -144,6 +149,8 @@ QAction* CMainFrame::CommandAction(int id) const {
 void CMainFrame::OnCommand(int id) {
     if (id == command::About) {
         OnAppAbout();
+    } else if (id == command::CheckConnection) {
+        OnCheckConnection();
     } else if (id == command::Exit) {
         close();
     } else if (view != nullptr) {
@@ -161,6 +168,7 @@ void CMainFrame::UpdateCommandStates() {
     for (const int id : {command::ExportSheet, command::CompareWithKeypad}) {
         actions.at(id)->setEnabled(view->IsCommandEnabled(id));
     }
+    actions.at(command::CheckConnection)->setEnabled(keypadStatus != nullptr);
 }
 
 void CMainFrame::UpdateEditCommands() {
@@ -209,12 +217,15 @@ void CMainFrame::SetLanguage(const QString& tag) {
     for (const int id :
          {command::New, command::Open, command::Save, command::ExportSheet, command::CompareWithKeypad,
           command::Upload, command::Download, command::Erase, command::DeviceInfo, command::Exit,
-          command::LanguageGerman, command::LanguageEnglish}) {
+          command::LanguageGerman, command::LanguageEnglish, command::CheckConnection}) {
         actions.at(id)->setText(LoadLangString(static_cast<std::uint16_t>(id), tag));
     }
     actions.at(command::About)->setText(QStringLiteral("Version ") + VersionText());
     editMenu->setTitle(LoadLangString(text::MenuEdit, tag));
     UpdateEditCommands();
+    if (keypadStatus != nullptr) {
+        keypadStatus->SetLanguage(tag);
+    }
 }
 
 QString CMainFrame::ToolTipText(int commandId) const {
@@ -273,6 +284,31 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 void CMainFrame::OnAppAbout() {
     CAboutDlg about(this);
     about.exec();
+}
+
+void CMainFrame::WatchKeypad(std::unique_ptr<PresenceWatch> watch) {
+    if (keypadStatus != nullptr) {
+        statusStrip->removeWidget(keypadStatus);
+        keypadStatus->deleteLater();
+    }
+    keypadStatus = new KeypadStatusField(std::move(watch), languageTag, statusStrip);
+    // It takes what the note of unsaved changes leaves.
+    statusStrip->addPermanentWidget(keypadStatus, 1);
+    connect(keypadStatus, &KeypadStatusField::CheckRequested, this, &CMainFrame::OnCheckConnection);
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnCheckConnection() {
+    if (keypadStatus == nullptr) {
+        return;
+    }
+    PresenceWatcher& watcher = keypadStatus->Watcher();
+    ConnectionCheckDialog dialog([&watcher] { return watcher.Watch().Check(); },
+                                 watcher.Watch().EmulatorFile(), this);
+    // The status follows what the check found, rather than waiting for the watch's next look.
+    connect(&dialog, &ConnectionCheckDialog::Checked, &watcher, &PresenceWatcher::LookAgain);
+    watcher.LookAgain();
+    dialog.exec();
 }
 
 } // namespace r27

@@ -18,13 +18,16 @@ namespace r27 {
 
 class CR27View;
 class HidBackend;
+class KeypadStatusField;
+class PresenceWatch;
 
 // The editor's main window: a fixed-size frame with the menu, the toolbar of the seven editor commands, a
 // status bar that says when the configuration holds unsaved changes, and the view. Every command action
 // carries its command id and goes to the view, except About and Exit, which the frame handles itself. The
 // Edit menu names the steps that Undo and Redo would take. The frame's language tag is the one that pages,
 // dialogs and toolbar tooltips use. A keytable file dropped on the window is opened as Open would. Closing
-// the window asks first while there are unsaved changes.
+// the window asks first while there are unsaved changes. Once it watches the keypad, the status bar also
+// shows whether the keypad is there, and Help holds the connection check.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -48,6 +51,13 @@ public:
     QString ModifiedNote() const;
 
     void OnAppAbout();
+
+    // Shows the keypad's presence, as `watch` learns it, in the status bar from now on; without a watch the
+    // field is not there and the connection check cannot be chosen.
+    void WatchKeypad(std::unique_ptr<PresenceWatch> watch);
+    // Null until WatchKeypad.
+    KeypadStatusField* KeypadStatus() const { return keypadStatus; }
+    void OnCheckConnection();
 
     // The text of a toolbar button's tooltip, looked up when the tooltip is about to show: from the module
     // of the frame's language when it can be read, else the built-in text.
@@ -78,6 +88,7 @@ private:
     std::array<QMenu*, 3> menus{};
     QMenu* editMenu = nullptr;
     QLabel* modifiedNote = nullptr;
+    KeypadStatusField* keypadStatus = nullptr;
     std::map<int, QAction*> actions;
     CR27View* view = nullptr;
 };

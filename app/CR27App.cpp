@@ -5,6 +5,7 @@
 #include "app/CommandIcons.h"
 #include "device/BackendFactory.h"
 #include "device/HidBackend.h"
+#include "device/PresenceWatch.h"
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
 #include "uibase/ResourceIds.h"
@@ -35,7 +36,9 @@ std::unique_ptr<CMainFrame> CR27App::CreateMainFrame() {
                                          QMessageBox::Ok});
         return nullptr;
     }
-    return std::make_unique<CMainFrame>(std::move(backend));
+    auto frame = std::make_unique<CMainFrame>(std::move(backend));
+    frame->WatchKeypad(CreatePresenceWatchFromEnvironment());
+    return frame;
 }
 
 bool CR27App::InitInstance() {

@@ -136,6 +136,7 @@ std::string FormatKeypadState(const KeypadState& state) {
     out << "custom-bytes " << Hex(state.customBytes) << '\n';
     out << "lock-keys " << Hex(std::array<std::uint8_t, 1>{state.lockKeys}) << '\n';
     out << "pointing-device " << Hex(state.pointingDevice) << '\n';
+    out << "plugged " << (state.plugged ? "yes" : "no") << '\n';
     out << "memory\n";
     for (std::size_t line = 0; line < MemoryLines; ++line) {
         out << Hex(std::span<const std::uint8_t>(state.memory.data() + line * MemoryLineBytes,
@@ -148,9 +149,10 @@ std::string FormatKeypadState(const KeypadState& state) {
 std::optional<KeypadState> ParseKeypadState(std::string_view text, std::string& error) {
     KeypadState state;
     const std::vector<std::string_view> lines = SplitLines(text);
-    const std::array<std::string_view, 8> keys = {"format",      "serial-number",  "firmware-version",
-                                                  "erase-count", "locked",         "custom-bytes",
-                                                  "lock-keys",   "pointing-device"};
+    const std::array<std::string_view, 9> keys = {"format",      "serial-number",   "firmware-version",
+                                                  "erase-count", "locked",          "custom-bytes",
+                                                  "lock-keys",   "pointing-device", "plugged"};
+    constexpr std::size_t Plugged = 8;
     std::array<bool, keys.size()> seen{};
     std::size_t index = 0;
     auto fail = [&](std::string_view message) {
@@ -210,13 +212,17 @@ std::optional<KeypadState> ParseKeypadState(std::string_view text, std::string& 
         case 7:
             valid = ParseHexBytes(value, state.pointingDevice);
             break;
+        case Plugged:
+            valid = value == "yes" || value == "no";
+            state.plugged = value == "yes";
+            break;
         }
         if (!valid) {
             return fail("invalid value for " + Quoted(key));
         }
     }
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (!seen[k]) {
+        if (!seen[k] && k != Plugged) {
             error = Quoted(keys[k]) + " is missing";
             return std::nullopt;
         }

@@ -22,13 +22,16 @@ struct KeypadState {
     std::array<std::uint8_t, CustomByteCount> customBytes;
     std::uint8_t lockKeys = 0x00;
     MouseSettingsRecord pointingDevice = DefaultMouseSettingsRecord;
+    // Whether the keypad is plugged in: an unplugged one is not on the bus, as if its cable were pulled.
+    bool plugged = true;
 
     KeypadState(); // an erased keypad
     friend bool operator==(const KeypadState&, const KeypadState&) = default;
 };
 
 // The state file is text: "key value" lines, then "memory" and the 7936 bytes as 248 lines of 64
-// hexadecimal digits. The reader accepts nothing else, so a damaged file is reported, never half-used.
+// hexadecimal digits. "plugged" may be left out (files from before it are of a plugged-in keypad). The reader
+// accepts nothing else, so a damaged file is reported, never half-used.
 std::string FormatKeypadState(const KeypadState& state);
 std::optional<KeypadState> ParseKeypadState(std::string_view text, std::string& error);
 

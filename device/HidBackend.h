@@ -69,6 +69,10 @@ public:
     // Why the last OpenPath that returned InvalidHidHandle failed. A backend that cannot tell says Other,
     // so that nobody is told of a permission problem that may not be one.
     virtual HidOpenError LastOpenError() const { return HidOpenError::Other; }
+    // Whether OpenPath(path, ReadWrite) would be refused for lack of rights or for another reason, learned
+    // without opening anything, so that asking reaches no device. None when nothing speaks against it (and
+    // from a backend that cannot tell).
+    virtual HidOpenError AccessCheck(const std::string& /*path*/) { return HidOpenError::None; }
     virtual std::optional<HidAttributes> Attributes(HidHandle handle) = 0;
     // Empty when the handle is not open or the name cannot be had.
     virtual std::string InterfaceName(HidHandle handle) = 0;

@@ -10,12 +10,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <vector>
 
 namespace r27 {
 
 namespace {
+
+// hidapi keeps its last error in one global string that hid_init, hid_enumerate and hid_open_path replace
+// without a lock. Two backends on two threads (a transfer and the presence watch) take turns here.
+std::mutex& HidapiGlobalState() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 std::string ToUtf8(const wchar_t* text) {
     std::string result;
@@ -131,7 +139,10 @@ std::string HidrawInterfaceString(const std::string& devicePath) {
     return text;
 }
 
-HidapiBackend::HidapiBackend() : initialised(hid_init() == 0) {}
+HidapiBackend::HidapiBackend() {
+    const std::lock_guard lock(HidapiGlobalState());
+    initialised = hid_init() == 0;
+}
 
 HidapiBackend::~HidapiBackend() {
     for (auto& [handle, entry] : open) {
@@ -140,6 +151,7 @@ HidapiBackend::~HidapiBackend() {
         }
     }
     if (initialised) {
+        const std::lock_guard lock(HidapiGlobalState());
         hid_exit();
     }
 }
@@ -149,22 +161,25 @@ std::vector<HidInterfaceInfo> HidapiBackend::Enumerate() {
     if (!initialised) {
         return interfaces;
     }
-    hid_device_info* list = hid_enumerate(0, 0);
-    std::set<std::string> seen;
-    for (const hid_device_info* entry = list; entry != nullptr; entry = entry->next) {
-        if (entry->path == nullptr || !seen.insert(entry->path).second) {
-            continue;
+    {
+        const std::lock_guard lock(HidapiGlobalState());
+        hid_device_info* list = hid_enumerate(0, 0);
+        std::set<std::string> seen;
+        for (const hid_device_info* entry = list; entry != nullptr; entry = entry->next) {
+            if (entry->path == nullptr || !seen.insert(entry->path).second) {
+                continue;
+            }
+            HidInterfaceInfo info;
+            info.path = entry->path;
+            info.attributes = {entry->vendor_id, entry->product_id, entry->release_number};
+            info.interfaceName = HidrawInterfaceString(info.path);
+            if (info.interfaceName.empty()) {
+                info.interfaceName = ToUtf8(entry->product_string);
+            }
+            interfaces.push_back(std::move(info));
         }
-        HidInterfaceInfo info;
-        info.path = entry->path;
-        info.attributes = {entry->vendor_id, entry->product_id, entry->release_number};
-        info.interfaceName = HidrawInterfaceString(info.path);
-        if (info.interfaceName.empty()) {
-            info.interfaceName = ToUtf8(entry->product_string);
-        }
-        interfaces.push_back(std::move(info));
+        hid_free_enumeration(list);
     }
-    hid_free_enumeration(list);
     enumerated.clear();
     for (const HidInterfaceInfo& info : interfaces) {
         enumerated.emplace(info.path, info);
@@ -189,7 +204,10 @@ HidHandle HidapiBackend::OpenPath(const std::string& path, HidAccess access) {
     OpenInterface entry;
     entry.info = known->second;
     if (access == HidAccess::ReadWrite) {
-        entry.device = hid_open_path(path.c_str());
+        {
+            const std::lock_guard lock(HidapiGlobalState());
+            entry.device = hid_open_path(path.c_str());
+        }
         if (entry.device == nullptr) {
             // hidapi keeps the system's reason only as text; asking the node again gives it as a code.
             const HidOpenError why = NodeOpenError(path);
@@ -202,6 +220,14 @@ HidHandle HidapiBackend::OpenPath(const std::string& path, HidAccess access) {
     open.emplace(handle, std::move(entry));
     lastOpenError = HidOpenError::None;
     return handle;
+}
+
+HidOpenError HidapiBackend::AccessCheck(const std::string& path) {
+    // With the effective ids, as the open would be checked.
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0) {
+        return HidOpenError::None;
+    }
+    return errno == EACCES || errno == EPERM ? HidOpenError::PermissionDenied : HidOpenError::Other;
 }
 
 std::optional<HidAttributes> HidapiBackend::Attributes(HidHandle handle) {

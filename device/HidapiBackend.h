@@ -14,7 +14,7 @@ namespace r27 {
 
 // The real transport: hidapi on hidraw. An interface that may not be opened read-write (no udev rule yet)
 // can still be opened without access; it then answers for its attributes and name from the enumeration
-// and refuses every report.
+// and refuses every report. Backends on several threads may be used at once, each on one thread.
 class HidapiBackend : public HidBackend {
 public:
     HidapiBackend();
@@ -25,6 +25,7 @@ public:
     std::vector<HidInterfaceInfo> Enumerate() override;
     HidHandle OpenPath(const std::string& path, HidAccess access) override;
     HidOpenError LastOpenError() const override { return lastOpenError; }
+    HidOpenError AccessCheck(const std::string& path) override;
     std::optional<HidAttributes> Attributes(HidHandle handle) override;
     std::string InterfaceName(HidHandle handle) override;
     bool Write(HidHandle handle, std::span<const std::uint8_t> report) override;

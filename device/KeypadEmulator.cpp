@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "device/CHidDevice.h"
+#include "device/EmulatorPlug.h"
 #include "model/DebugOutput.h"
 #include "model/PrintableText.h"
 
@@ -147,9 +148,21 @@ void KeypadEmulator::AddForeignDevice(HidAttributes attributes, std::string name
     foreignDevices.push_back(std::move(device));
 }
 
+void KeypadEmulator::FollowPlug() {
+    if (!stateFile || !handles.empty()) {
+        return;
+    }
+    // A damaged file is left to the session to report.
+    std::string error;
+    if (const auto state = PeekEmulatedKeypad(*stateFile, error)) {
+        keypads[0].plugged = state->plugged;
+    }
+}
+
 std::vector<KeypadEmulator::Device> KeypadEmulator::PresentDevices() const {
     std::vector<Device> devices;
-    for (std::size_t k = 0; k < keypads.size(); ++k) {
+    // The emulated keypads share one cable.
+    for (std::size_t k = 0; keypads[0].plugged && k < keypads.size(); ++k) {
         for (std::size_t i = 0; i < InterfaceSlotCount; ++i) {
             if (faults.missingInterface == InterfaceNames[i]) {
                 continue;
@@ -177,6 +190,7 @@ std::optional<KeypadEmulator::Device> KeypadEmulator::FindDevice(const std::stri
 }
 
 std::vector<HidInterfaceInfo> KeypadEmulator::Enumerate() {
+    FollowPlug();
     std::vector<HidInterfaceInfo> list;
     for (const Device& device : PresentDevices()) {
         for (std::size_t n = 0; n < std::max<std::size_t>(faults.entriesPerInterface, 1); ++n) {
@@ -202,6 +216,13 @@ HidHandle KeypadEmulator::OpenPath(const std::string& path, HidAccess access) {
     const HidHandle handle = nextHandle++;
     handles.emplace(handle, OpenDevice{std::move(*device), access});
     return handle;
+}
+
+HidOpenError KeypadEmulator::AccessCheck(const std::string& path) {
+    if (!FindDevice(path)) {
+        return HidOpenError::Other;
+    }
+    return faults.refuseOpen.value_or(HidOpenError::None);
 }
 
 std::optional<HidAttributes> KeypadEmulator::Attributes(HidHandle handle) {

@@ -45,7 +45,8 @@ std::optional<EmulatorFaults> ParseEmulatorFault(std::string_view text, std::str
 // A keypad in software: its six HID interfaces, answering every request of the protocol from the keypad's
 // side with a memory, an erase count, a serial number, a firmware version, custom bytes, lock keys and
 // pointing-device settings of its own. Requests that do not carry the expected access value are refused.
-// It stands in for the hardware in tests and, through R27_EMULATOR, for a user without a keypad.
+// It stands in for the hardware in tests and, through R27_EMULATOR, for a user without a keypad. While the
+// first keypad is unplugged (KeypadState::plugged), no keypad is on the bus.
 class KeypadEmulator : public HidBackend {
 public:
     explicit KeypadEmulator(KeypadState state = {}, EmulatorFaults faults = {});
@@ -82,6 +83,7 @@ public:
     std::vector<HidInterfaceInfo> Enumerate() override;
     HidHandle OpenPath(const std::string& path, HidAccess access) override;
     HidOpenError LastOpenError() const override { return lastOpenError; }
+    HidOpenError AccessCheck(const std::string& path) override;
     std::optional<HidAttributes> Attributes(HidHandle handle) override;
     std::string InterfaceName(HidHandle handle) override;
     bool Write(HidHandle handle, std::span<const std::uint8_t> report) override;
@@ -105,6 +107,8 @@ private:
     // From the first handle opened to the last one closed.
     void BeginSession();
     void EndSession();
+    // Between sessions another program may have plugged the keypad in or pulled it out; its file tells.
+    void FollowPlug();
     // Writes the first keypad to its state file; false (and no change noted as kept) when it cannot.
     bool SaveState();
     std::vector<Device> PresentDevices() const;

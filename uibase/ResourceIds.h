@@ -15,6 +15,7 @@ inline constexpr int LanguageGerman = 32780;
 inline constexpr int LanguageEnglish = 32781;
 inline constexpr int ExportSheet = 32790;
 inline constexpr int CompareWithKeypad = 32791;
+inline constexpr int CheckConnection = 32810;
 inline constexpr int Undo = 57643;
 inline constexpr int Redo = 57644;
 inline constexpr int About = 57664;
@@ -140,6 +141,27 @@ inline constexpr int NoCellTimeout = 3700;
 inline constexpr int FnCopyCompleted = 3701;
 inline constexpr int FnCopiesCompleted = 3702;
 inline constexpr int ModifierNeedsKeyboardKey = 3703;
+// The keypad's status in the status bar (%1 a status, %2 the emulator's state file), and the connection
+// check with what to do for each of its verdicts.
+inline constexpr int StatusNoKeypad = 3850;
+inline constexpr int StatusReady = 3851;
+inline constexpr int StatusNoAccess = 3852;
+inline constexpr int StatusEmulator = 3853;
+inline constexpr int StatusClickToCheck = 3854;
+inline constexpr int CheckCaption = 3855;
+inline constexpr int CheckReportLabel = 3856;
+inline constexpr int CheckCopy = 3857;
+inline constexpr int CheckAgain = 3858;
+inline constexpr int CheckCopied = 3859;
+inline constexpr int CheckReady = 3860;
+inline constexpr int CheckNoKeypad = 3861;
+inline constexpr int CheckUnplugged = 3862;
+inline constexpr int CheckIncomplete = 3863;
+inline constexpr int CheckUdevNotRunning = 3864;
+inline constexpr int CheckSessionNotServed = 3865;
+inline constexpr int CheckRuleNotApplied = 3866;
+inline constexpr int CheckCannotOpen = 3867;
+inline constexpr int CheckEmulatorUnusable = 3868;
 } // namespace text
 
 // Control ids shared by several windows.

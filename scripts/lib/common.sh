@@ -4,7 +4,7 @@
 R27_PACKAGES=(
     cmake ninja-build g++ pkg-config git
     qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-    libhidapi-dev nlohmann-json3-dev
+    libhidapi-dev libudev-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     qt6-translations-l10n

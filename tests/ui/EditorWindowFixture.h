@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/CR27View.h"
 #include "device/KeypadEmulator.h"
+#include "device/PresenceWatch.h"
 #include "model/DebugOutput.h"
 #include "model/EditorFileState.h"
 #include "uibase/LanguageText.h"
@@ -97,6 +98,9 @@ protected:
             auto backend = makeKeypad ? makeKeypad() : std::make_unique<KeypadEmulator>();
             emulator = backend.get();
             window = std::make_unique<CMainFrame>(std::move(backend));
+            if (makeWatch) {
+                window->WatchKeypad(makeWatch());
+            }
             // A keypad that stops answering is noticed at once rather than after a second per exchange.
             window->View()->Device().SetAnswerTimeout(std::chrono::milliseconds(20));
             window->show();
@@ -122,6 +126,8 @@ protected:
     std::unique_ptr<CMainFrame> window;
     // The keypad the window is built with; a plain emulated keypad when empty.
     std::function<std::unique_ptr<KeypadEmulator>()> makeKeypad;
+    // How the window learns whether the keypad is there; it does not watch when empty.
+    std::function<std::unique_ptr<PresenceWatch>()> makeWatch;
     KeypadEmulator* emulator = nullptr;
     QTemporaryDir moduleDir;
     QTemporaryDir dataDir;

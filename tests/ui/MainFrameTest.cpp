@@ -87,7 +87,7 @@ TEST_F(MainFrame, StartsInGermanOnTheDefaultPageWithAFixedSize) {
     EXPECT_EQ(MenuTexts(0), (QStringList{"Neu", "Öffnen", "Speichern", "Tastenbelegung exportieren...",
                                          "Mit Gerät vergleichen", "Beenden"}));
     EXPECT_EQ(MenuTexts(1), (QStringList{"Deutsch", "Englisch"}));
-    EXPECT_EQ(MenuTexts(2), QStringList{"Version " + VersionText()});
+    EXPECT_EQ(MenuTexts(2), (QStringList{"Verbindung prüfen...", "Version " + VersionText()}));
     EXPECT_EQ(BarTitles(), (QStringList{"Datei", "Bearbeiten", "Sprache", "Hilfe"}));
     EXPECT_EQ(EditEntries(), (QStringList{"Rückgängig\tStrg+Z (off)", "Wiederholen\tStrg+Umschalt+Z (off)"}));
     EXPECT_EQ(TabTexts(), GermanTabs);
@@ -181,7 +181,7 @@ TEST_F(MainFrame, EnglishRelabelsMenusTabsAndPagesButNotTheTitleOrVersion) {
     EXPECT_EQ(MenuTexts(0),
               (QStringList{"New", "Open", "Save", "Export keymap sheet...", "Compare with keypad", "Exit"}));
     EXPECT_EQ(MenuTexts(1), (QStringList{"German", "English"}));
-    EXPECT_EQ(MenuTexts(2), QStringList{"Version " + VersionText()});
+    EXPECT_EQ(MenuTexts(2), (QStringList{"Check connection...", "Version " + VersionText()}));
     EXPECT_EQ(BarTitles(), (QStringList{"File", "Edit", "Language", "Help"}));
     EXPECT_EQ(EditEntries(), (QStringList{"Undo\tCtrl+Z (off)", "Redo\tCtrl+Shift+Z (off)"}));
     EXPECT_EQ(TabTexts(), EnglishTabs);

@@ -42,4 +42,9 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunDownload(CommandArgs args, std::ostream& out, std::ostream& err);
 int RunErase(CommandArgs args, std::ostream& out, std::ostream& err);
 
+// What stands between the user and the keypad, and plugging the emulated keypad in and out
+// (DoctorCommand.cpp).
+int RunDoctor(CommandArgs args, std::ostream& out, std::ostream& err);
+int RunEmulator(CommandArgs args, std::ostream& out, std::ostream& err);
+
 } // namespace r27ctl

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "device/ConnectionCheck.h"
+
 namespace r27ctl {
 
 // The editor's English texts of the device commands, word for word; r27ctl prints nothing else for them.
@@ -18,20 +20,10 @@ inline constexpr std::string_view EraseQuestion = "Do you really want to delete 
 
 // What follows the USB error when the keypad was found but this user may not open it: the editor's English
 // details text of that message, line for line.
-inline constexpr std::string_view PermissionHelp =
-    "The keypad was found, but this user may not open it. The udev rule 60-r27-keypad.rules gives the user "
-    "at the seat access; the r27-editor package installs it. After a build from source, install it from the "
-    "source folder with:\n"
-    "\n"
-    "    sudo cp build/release/resources/linux/60-r27-keypad.rules /etc/udev/rules.d/\n"
-    "    sudo udevadm control --reload\n"
-    "    sudo udevadm trigger\n"
-    "\n"
-    "Replugging the keypad does the same as the last command; no reboot is needed.";
+inline constexpr std::string_view PermissionHelp = r27::UdevRuleHelp;
 
 // When the keypad's interfaces could not be opened for a reason other than permissions.
-inline constexpr std::string_view OpenFailedHint =
-    "The keypad was found, but it could not be opened for reading and writing.";
+inline constexpr std::string_view OpenFailedHint = r27::OpenFailedText;
 
 // An upload's backup of what the keypad held before, and what became of the upload.
 namespace BackupText {

@@ -38,6 +38,15 @@ constexpr std::array Commands{
         RunDownload, ExitOutputLost},
     Command{"erase", "r27ctl erase [--yes]", "erase the keypad's configuration memory", RunErase,
             ExitOutputLost},
+    Command{"doctor", "r27ctl doctor [--json] [--root DIR]",
+            "check what stands between this user and the keypad (USB bus, interfaces, access, udev rule,\n"
+            "      udev, session, emulator) and say what fixes it; exit 0 usable, 3 none found, 4 found but\n"
+            "      not usable; --root: read the system's files (sys/, dev/, etc/, ...) below DIR, not /",
+            RunDoctor, ExitInvalidFile},
+    Command{"emulator", "r27ctl emulator plug|unplug",
+            "plug the emulated keypad of R27_EMULATOR in or pull it out; while it is out, every keypad\n"
+            "      command finds no keypad",
+            RunEmulator, ExitOutputLost},
 };
 
 void PrintUsage(std::ostream& stream) {
@@ -47,7 +56,8 @@ void PrintUsage(std::ostream& stream) {
     }
     stream << "exit status: 0 success (diff: equal), 1 wrong usage (diff: also the two differ),\n"
               "             2 file cannot be read or written or is no keytable file,\n"
-              "             3 no keypad found, 4 USB error, 5 keypad refused the request,\n"
+              "             3 no keypad found, 4 USB error (doctor: found but not usable; also a damaged\n"
+              "             emulator state file), 5 keypad refused the request,\n"
               "             6 the keypad command was carried out but its output could not be written\n";
 }
 

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "device/CHidDevice.h"
+#include "device/EmulatorPlug.h"
+#include "device/KeypadEmulator.h"
+#include "device/KeypadPresence.h"
+#include "device/PresenceWatch.h"
+#include "device/StateFileLock.h"
+#include "device/Transfers.h"
+#include "tests/model/TemporaryFolder.h"
+
+namespace r27 {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::TemporaryFolder;
+
+// Counts what reaches the emulated keypad besides the enumeration.
+class CountingKeypad : public KeypadEmulator {
+public:
+    using KeypadEmulator::KeypadEmulator;
+    HidHandle OpenPath(const std::string& path, HidAccess access) override {
+        ++opens;
+        return KeypadEmulator::OpenPath(path, access);
+    }
+    bool Write(HidHandle handle, std::span<const std::uint8_t> report) override {
+        ++writes;
+        return KeypadEmulator::Write(handle, report);
+    }
+    int opens = 0;
+    int writes = 0;
+};
+
+EmulatorFaults Fault(std::string_view text) {
+    std::string error;
+    const auto faults = ParseEmulatorFault(text, error);
+    EXPECT_TRUE(faults) << error;
+    return faults.value_or(EmulatorFaults());
+}
+
+TEST(KeypadPresence, IsLearnedFromTheEnumerationAndAccessAloneAsACommandWouldFindTheKeypad) {
+    KeypadState unplugged;
+    unplugged.plugged = false;
+    const struct {
+        const char* what;
+        KeypadState state;
+        const char* fault;
+        KeypadPresence presence;
+        DeviceStatus command;
+    } cases[] = {
+        {"a keypad", {}, "", KeypadPresence::Ready, DeviceStatus::Ok},
+        {"two keypads", {}, "two-keypads", KeypadPresence::Ready, DeviceStatus::Ok},
+        {"unplugged", unplugged, "", KeypadPresence::NoKeypad, DeviceStatus::NoKeypad},
+        {"five interfaces",
+         {},
+         "missing-interface:Tarvik GPIO",
+         KeypadPresence::NoKeypad,
+         DeviceStatus::NoKeypad},
+        {"no configuration interface",
+         {},
+         "missing-interface:ConfigInterface",
+         KeypadPresence::NoKeypad,
+         DeviceStatus::NoKeypad},
+        {"no rights", {}, "refuse-open", KeypadPresence::NoAccess, DeviceStatus::UsbError},
+        {"refused otherwise", {}, "refuse-open:io", KeypadPresence::NoAccess, DeviceStatus::UsbError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingKeypad keypad(c.state, Fault(c.fault));
+        keypad.AddForeignDevice({KeypadVendorId, 0x0001, 0}, "ConfigInterface");
+        EXPECT_EQ(LearnKeypadPresence(keypad), c.presence);
+        EXPECT_EQ(keypad.opens + keypad.writes, 0) << "learning the presence reached the keypad";
+        CHidDevice device(keypad, std::chrono::milliseconds(2));
+        EXPECT_EQ(ReadDeviceInformation(device).status, c.command);
+    }
+    KeypadEmulator foreignOnly(unplugged);
+    foreignOnly.AddForeignDevice({0x046D, 0xC52B, 0}, "Keyboard");
+    EXPECT_EQ(LearnKeypadPresence(foreignOnly), KeypadPresence::NoKeypad);
+}
+
+// Plugging through the state file reaches a program that has the keypad in the same file, between its
+// commands, and the keypad keeps its memory while it is out.
+TEST(KeypadPresence, UnpluggingTheEmulatedKeypadReachesEveryProgramOnItsStateFile) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "keypad.state";
+    KeypadEmulator program;
+    std::string error;
+    ASSERT_TRUE(program.KeepStateIn(file, error)) << error;
+    CHidDevice device(program, std::chrono::milliseconds(2));
+    ASSERT_EQ(EraseConfiguration(device).status, DeviceStatus::Ok);
+    const auto watch = CreateEmulatorPresenceWatch(file, "");
+    EXPECT_EQ(watch->Look(), KeypadPresence::Ready);
+    EXPECT_EQ(watch->EmulatorFile(), file);
+
+    ASSERT_TRUE(PlugEmulatedKeypad(file, false, error)) << error;
+    EXPECT_EQ(watch->Look(), KeypadPresence::NoKeypad);
+    EXPECT_EQ(ProbeKeypad(device).status, DeviceStatus::NoKeypad);
+    EXPECT_EQ(DownloadConfiguration(device).status, DeviceStatus::NoKeypad);
+    EXPECT_EQ(watch->Check().verdict, ConnectionVerdict::Unplugged);
+
+    ASSERT_TRUE(PlugEmulatedKeypad(file, true, error)) << error;
+    EXPECT_EQ(watch->Look(), KeypadPresence::Ready);
+    const InformationOutcome information = ReadDeviceInformation(device);
+    ASSERT_EQ(information.status, DeviceStatus::Ok);
+    EXPECT_EQ(information.lines.at(2), "Erase count: 1");
+    EXPECT_EQ(CreateEmulatorPresenceWatch(file, "refuse-open")->Look(), KeypadPresence::NoAccess);
+}
+
+// A plug waits for a command that has the keypad open, as a second program does, so that the command's
+// save does not plug the keypad back in; the watch meanwhile reads the file without waiting.
+TEST(KeypadPresence, APlugWaitsForTheRunningCommandButTheWatchDoesNot) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "keypad.state";
+    KeypadEmulator program;
+    std::string error;
+    ASSERT_TRUE(program.KeepStateIn(file, error)) << error;
+    CHidDevice device(program, std::chrono::milliseconds(2));
+    ASSERT_EQ(device.Open(), 1);
+
+    std::promise<void> waiting;
+    SetStateLockWaitHookForTesting([&] { waiting.set_value(); });
+    std::thread unplug([&] {
+        std::string unplugError;
+        EXPECT_TRUE(PlugEmulatedKeypad(file, false, unplugError)) << unplugError;
+    });
+    const bool waited = waiting.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(waited) << "the plug went ahead while a command had the keypad open";
+    EXPECT_EQ(CreateEmulatorPresenceWatch(file, "")->Look(), KeypadPresence::Ready);
+    Report answer{};
+    EXPECT_EQ(device.Erase(answer), ExchangeOk);
+    device.Close();
+    unplug.join();
+    SetStateLockWaitHookForTesting({});
+
+    const auto kept = PeekEmulatedKeypad(file, error);
+    ASSERT_TRUE(kept) << error;
+    EXPECT_FALSE(kept->plugged);
+    EXPECT_EQ(kept->eraseCount, 1);
+}
+
+TEST(KeypadPresence, TheWatchOfAMissingOrDamagedStateFileChangesNothing) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "none.state";
+    EXPECT_EQ(CreateEmulatorPresenceWatch(file, "")->Look(), KeypadPresence::Ready);
+    EXPECT_FALSE(fs::exists(file)) << "the watch created the state file";
+    {
+        std::ofstream damaged(file);
+        damaged << "garbage\n";
+    }
+    EXPECT_EQ(CreateEmulatorPresenceWatch(file, "")->Look(), KeypadPresence::NoAccess);
+    EXPECT_EQ(fs::file_size(file), 8u);
+}
+
+} // namespace
+} // namespace r27
