@@ -134,6 +134,8 @@ inline constexpr int StepMouseSetting = 3638;
 inline constexpr int StepDefaults = 3639;
 inline constexpr int StepCustomByte = 3640;
 inline constexpr int StepLockKey = 3641;
+// The about box.
+inline constexpr int AboutLicense = 3930;
 } // namespace text
 
 // Control ids shared by several windows.

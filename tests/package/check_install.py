@@ -226,7 +226,10 @@ def check_desktop(layout, build_dir):
                           (rf'<release version="{re.escape(layout["version"])}" date="\d{{4}}-\d\d-\d\d"/>',
                            "the release of the build's version"),
                           (rf"<mediatype>{re.escape(mime_type)}</mediatype>", "the keytable type"),
-                          (r"<screenshot type=\"default\">", "a screenshot")):
+                          (r"<screenshot type=\"default\">", "a screenshot"),
+                          (r"<project_license>GPL-3\.0-or-later</project_license>", "the project's license"),
+                          (r"<modalias>usb:v[0-9A-F]{4}p[0-9A-F]{4}d\*</modalias>",
+                           "the keypad's modalias as the kernel spells it")):
         if not re.search(pattern, text):
             problem(f"metainfo: lacks {what}")
 
