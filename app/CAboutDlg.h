@@ -4,7 +4,7 @@
 
 namespace r27 {
 
-// The about box of the Help menu: the program's picture, its name and version, and OK.
+// The about box of the Help menu: the program's picture, its name and version, its license, and OK.
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:

@@ -162,6 +162,8 @@ inline constexpr int CheckSessionNotServed = 3865;
 inline constexpr int CheckRuleNotApplied = 3866;
 inline constexpr int CheckCannotOpen = 3867;
 inline constexpr int CheckEmulatorUnusable = 3868;
+// The about box.
+inline constexpr int AboutLicense = 3930;
 } // namespace text
 
 // Control ids shared by several windows.

@@ -12,6 +12,7 @@ R27_PACKAGES=(
     librsvg2-bin
     desktop-file-utils appstream libxml2-utils shared-mime-info
     dpkg-dev file
+    lintian devscripts
 )
 
 r27_missing_packages() {

@@ -7,12 +7,14 @@ Usage:
   check_install.py staging LAYOUT BUILD_DIR  installs BUILD_DIR into a scratch folder (DESTDIR) and checks
                                              the files against the expected layout
   check_install.py deb LAYOUT PACKAGE        checks the package's files, fields and maintainer scripts
-                                             against the same layout
+                                             against the same layout, and that its programs are stripped
+                                             and hardened (hardening-check, from Debian's devscripts)
 
 LAYOUT is the install-layout.json of the build: its prefix, folders, application id and version. Exits 1
 and names every difference when there is one.
 """
 
+import gzip
 import json
 import os
 import re
@@ -51,14 +53,23 @@ def under_prefix(layout, folder):
 
 
 def expected_files(layout):
-    """{absolute path: kind} of every file the build installs; kind is "executable", "png:N" or "data"."""
+    """{absolute path: kind} of every file the build installs; kind is "executable", "png:N", "man",
+    "changelog", "copyright" or "data"."""
     bindir = under_prefix(layout, layout["bindir"])
     datadir = under_prefix(layout, layout["datadir"])
+    docdir = under_prefix(layout, layout["docDir"])
+    man1 = under_prefix(layout, layout["mandir"]) + "/man1"
     app = layout["appId"]
     files = {bindir + "/r27ctl": "executable",
-             under_prefix(layout, layout["udevRulesDir"]) + "/" + UDEV_RULE: "data"}
+             under_prefix(layout, layout["udevRulesDir"]) + "/" + UDEV_RULE: "data",
+             man1 + "/r27ctl.1.gz": "man",
+             docdir + "/copyright": "copyright",
+             docdir + "/changelog.gz": "changelog",
+             f"{datadir}/lintian/overrides/{layout['packageName']}": "data",
+             under_prefix(layout, layout["bashCompletionDir"]) + "/r27ctl": "data"}
     if layout["ui"]:
         files[bindir + "/r27-editor"] = "executable"
+        files[man1 + "/r27-editor.1.gz"] = "man"
         for module in language_modules():
             files[f"{datadir}/{layout['dataFolder']}/{module}"] = "data"
         files[f"{datadir}/applications/{app}.desktop"] = "data"
@@ -84,8 +95,22 @@ def compare_file_lists(found, expected, where):
             problem(f"{where}: {path} lies in {bindir}, which holds only executables")
 
 
-def check_content(path, kind, content, mode, where):
-    """One installed file: executables are ELF files with mode 755, the rest 644; PNGs have their size."""
+def gunzip(path, content, where):
+    """The content of a file compressed as Debian wants it (gzip -9n: the best compression, neither name nor
+    time in the header, so that it is the same whenever it is built), or None."""
+    if content[:3] != b"\x1f\x8b\x08":
+        problem(f"{where}: {path} is not compressed with gzip")
+        return None
+    if content[3] & 0x08 or content[4:8] != bytes(4) or content[8] != 2:
+        problem(f"{where}: {path} is not compressed by gzip -9n (flags {content[3]}, time "
+                f"{struct.unpack('<I', content[4:8])[0]}, extra flags {content[8]})")
+    return gzip.decompress(content).decode("utf-8")
+
+
+def check_content(path, kind, content, mode, layout, where):
+    """One installed file: executables are ELF files with mode 755, the rest 644; PNGs have their size;
+    manual pages and the changelog are compressed; the changelog is Debian's of this version, and the
+    copyright file the machine-readable one."""
     if kind == "executable":
         if not content.startswith(b"\x7fELF"):
             problem(f"{where}: {path} is no executable")
@@ -94,6 +119,24 @@ def check_content(path, kind, content, mode, where):
         return
     if mode != 0o644:
         problem(f"{where}: {path} has mode {mode:o}, not 644")
+    if kind == "man":
+        text = gunzip(path, content, where)
+        page = os.path.basename(path)[:-len(".1.gz")]
+        if text is not None and not re.search(rf'^\.TH {re.escape(page.upper())} 1 \d{{4}}-\d\d-\d\d '
+                                              rf'"R27 Editor {re.escape(layout["version"])}"', text, re.M):
+            problem(f"{where}: {path} is not the manual page of {page} {layout['version']}")
+    if kind == "changelog":
+        text = gunzip(path, content, where)
+        first = f"{layout['packageName']} ({layout['version']}) "
+        if text is not None and not text.startswith(first):
+            problem(f"{where}: {path} does not begin with the release {first.strip()}")
+    if kind == "copyright":
+        text = content.decode("utf-8")
+        for line in ("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
+                     "Files: *", "License: GPL-3.0-or-later",
+                     ' version 3 can be found in "/usr/share/common-licenses/GPL-3".'):
+            if line not in text.splitlines():
+                problem(f"{where}: {path} lacks the line {line!r}")
     if kind.startswith("png:"):
         size = int(kind[4:])
         if content[:8] != b"\x89PNG\r\n\x1a\n" or content[12:16] != b"IHDR":
@@ -111,9 +154,10 @@ def check_tree(layout, root, paths, where):
             continue
         with open(root + path, "rb") as f:
             content = f.read()
-        check_content(path, expected[path], content, stat.S_IMODE(os.lstat(root + path).st_mode), where)
+        check_content(path, expected[path], content, stat.S_IMODE(os.lstat(root + path).st_mode), layout,
+                      where)
         folder = under_prefix(layout, layout["datadir"]) + "/" + layout["dataFolder"]
-        if path.endswith("/r27-editor") and folder.encode() not in content:
+        if expected[path] == "executable" and path.endswith("/r27-editor") and folder.encode() not in content:
             problem(f"{where}: the editor does not look for its language modules in {folder}")
 
 
@@ -127,6 +171,22 @@ def check_staging(layout, build_dir):
                  for directory, _, names in os.walk(stage) for name in names]
         compare_file_lists(found, expected_files(layout), "staging")
         check_tree(layout, stage, found, "staging")
+
+
+def check_binaries(tree, executables):
+    """The package's executables are stripped, without the .comment section, and hardened as Debian's
+    own: PIE, stack protector, fortified libc calls, read-only relocations, immediate binding."""
+    for path in executables:
+        sections = run("readelf", "--section-headers", "--wide", tree + path).stdout.decode()
+        names = set(re.findall(r"\]\s+(\S+)", sections))
+        for section in (".symtab", ".comment", ".debug_info"):
+            if section in names:
+                problem(f"package: {path} has a {section} section")
+    # Debian 12's C run-time start files carry no control-flow protection, so no program linked against
+    # them can have it; every other check is required.
+    result = run("hardening-check", "--nocfprotection", *[tree + path for path in executables])
+    if result.returncode != 0:
+        problem("package: hardening-check failed:\n" + (result.stdout + result.stderr).decode(errors="replace"))
 
 
 def deb_field(package, field):
@@ -161,6 +221,7 @@ def check_deb(layout, package):
             problem("dpkg-deb -x failed: " + result.stderr.decode(errors="replace"))
             return
         check_tree(layout, tree, found, "package")
+        check_binaries(tree, [path for path, kind in expected.items() if kind == "executable" and path in found])
 
     architecture = run("dpkg", "--print-architecture").stdout.decode().strip()
     for field, value in (("Package", layout["packageName"]), ("Version", layout["version"]),
@@ -226,7 +287,10 @@ def check_desktop(layout, build_dir):
                           (rf'<release version="{re.escape(layout["version"])}" date="\d{{4}}-\d\d-\d\d"/>',
                            "the release of the build's version"),
                           (rf"<mediatype>{re.escape(mime_type)}</mediatype>", "the keytable type"),
-                          (r"<screenshot type=\"default\">", "a screenshot")):
+                          (r"<screenshot type=\"default\">", "a screenshot"),
+                          (r"<project_license>GPL-3\.0-or-later</project_license>", "the project's license"),
+                          (r"<modalias>usb:v[0-9A-F]{4}p[0-9A-F]{4}d\*</modalias>",
+                           "the keypad's modalias as the kernel spells it")):
         if not re.search(pattern, text):
             problem(f"metainfo: lacks {what}")
 

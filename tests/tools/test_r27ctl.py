@@ -335,6 +335,7 @@ class ExitStatus(unittest.TestCase):
                 (("show", os.path.join(d, "missing.r27")), 2), (("show", d), 2), (("show", big), 2),
                 (("show", "--json", "/dev/zero"), 2), (("show", "--", good), 0),
                 (("show", "--json", "--json", good), 1), (("show", "--lang", "de", good), 1),
+                (("--version",), 0), (("--version", good), 1),
             ]
             for args, status in cases:
                 result = run(*args)
@@ -347,13 +348,20 @@ class ExitStatus(unittest.TestCase):
     def test_output_that_cannot_be_written_is_an_error(self):
         with tempfile.TemporaryDirectory() as d:
             good = write_erased_keytable(os.path.join(d, "good.r27"))
-            for args in (("show", good), ("show", "--json", good), ("--help",)):
+            for args in (("show", good), ("show", "--json", good), ("--help",), ("--version",)):
                 with open("/dev/full", "w") as full:
                     result = subprocess.run([R27CTL, *args], stdout=full, capture_output=False,
                                             stderr=subprocess.PIPE, timeout=60)
                 self.assertEqual(result.returncode, 2, args)
                 self.assertEqual(result.stderr, b"r27ctl: cannot write the output: No space left on device\n",
                                  args)
+
+    def test_version_names_the_license(self):
+        result = run("--version")
+        self.assertRegex(result.stdout.decode(),
+                         r"\Ar27ctl \d+(\.\d+)+\nLicense GPL-3\.0-or-later: GNU GPL version 3 or later "
+                         r"<https://gnu\.org/licenses/gpl\.html>\.\n.*free software.*\n.*NO WARRANTY.*\n\Z")
+        self.assertEqual(result.stderr, b"")
 
     def test_names_with_control_characters_are_printed_escaped(self):
         with tempfile.TemporaryDirectory() as d:

@@ -271,19 +271,39 @@ TEST_F(MainFrame, ToolbarTooltipsComeFromTheCurrentModule) {
     EXPECT_EQ(frame().ToolTipText(command::LanguageGerman), QString());
 }
 
-TEST_F(MainFrame, AboutBoxRunsModallyAndClosesWithOk) {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(about, nullptr);
-        seen = true;
-        auto* ok = FindControlAs<QPushButton>(about, control::IdOk);
-        ASSERT_NE(ok, nullptr);
-        QTest::mouseClick(ok, Qt::LeftButton);
-    });
-    Choose(command::About);
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+TEST_F(MainFrame, AboutBoxRunsModallyShowsTheLicenseInTheEditorsLanguageAndClosesWithOk) {
+    InstallEnglishModule();
+    const struct {
+        int language;
+        QString license;
+    } cases[] = {
+        {command::LanguageGerman,
+         "Freie Software unter der GNU General Public License, Version 3 oder später: "
+         "Sie dürfen sie weitergeben und verändern. Sie kommt ohne jede Gewährleistung."},
+        {command::LanguageEnglish,
+         "Free software under the GNU General Public License, version 3 or later: you "
+         "may redistribute and change it. It comes with no warranty."},
+    };
+    for (const auto& [language, license] : cases) {
+        Choose(language);
+        QString shown;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(about, nullptr);
+            seen = true;
+            if (auto* notice = FindControlAs<QLabel>(about, text::AboutLicense)) {
+                shown = notice->text();
+            }
+            auto* ok = FindControlAs<QPushButton>(about, control::IdOk);
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        Choose(command::About);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(shown, license);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 TEST_F(MainFrame, ExitClosesWithoutAQuestion) {

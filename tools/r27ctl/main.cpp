@@ -54,11 +54,19 @@ void PrintUsage(std::ostream& stream) {
     for (const auto& command : Commands) {
         stream << "  " << command.usage << "\n      " << command.summary << "\n";
     }
+    stream << "  r27ctl --help | --version\n      print this text, or the version and the license\n";
     stream << "exit status: 0 success (diff: equal), 1 wrong usage (diff: also the two differ),\n"
               "             2 file cannot be read or written or is no keytable file,\n"
               "             3 no keypad found, 4 USB error (doctor: found but not usable; also a damaged\n"
               "             emulator state file), 5 keypad refused the request,\n"
               "             6 the keypad command was carried out but its output could not be written\n";
+}
+
+void PrintVersion(std::ostream& stream) {
+    stream << "r27ctl " R27_VERSION "\n"
+              "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 // Whether everything written to the output reached it; says why not on stderr.
@@ -78,6 +86,10 @@ int Run(std::span<const std::string_view> args) {
     std::ostream out(&buffer);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         PrintUsage(out);
+        return OutputWritten(out, buffer) ? ExitOk : ExitInvalidFile;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        PrintVersion(out);
         return OutputWritten(out, buffer) ? ExitOk : ExitInvalidFile;
     }
     if (!args.empty()) {
