@@ -30,7 +30,7 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 EXECUTABLES = ("r27-editor", "r27ctl")
 UDEV_RULE = "60-r27-keypad.rules"
 # Libraries the binaries link; dpkg-shlibdeps names the packages that hold them.
-LIBRARY_PACKAGES = ("libc6", "libstdc++6", "libhidapi-hidraw0", "libqt6widgets6", "libqt6core6")
+LIBRARY_PACKAGES = ("libc6", "libstdc++6", "libhidapi-hidraw0", "libudev1", "libqt6widgets6", "libqt6core6")
 
 problems = []
 

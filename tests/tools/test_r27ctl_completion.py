@@ -59,7 +59,7 @@ class Completion(unittest.TestCase):
         commands = [usage.command for usage in self.usages if usage.command]
         own_options = [o for usage in self.usages if not usage.command for o in usage.options]
         self.assertEqual(self.offered(""), sorted(commands + own_options))
-        self.assertEqual(self.offered("d"), ["diff", "download"])
+        self.assertEqual(self.offered("d"), ["diff", "doctor", "download"])
         for usage in self.usages:
             if usage.command:
                 with self.subTest(usage.command):
@@ -83,6 +83,10 @@ class Completion(unittest.TestCase):
             (("sheet", "--lang", "e"), ["en"]),
             (("upload", "office.r27", "--"), ["--no-backup", "--yes"]),
             (("info", ""), []),
+            (("emulator", ""), ["plug", "unplug"]),
+            (("emulator", "u"), ["unplug"]),
+            (("doctor", "--root", ""), ["sub folder"]),
+            (("doctor", "--root", "sub folder", "-"), ["--json"]),
             (("frobnicate", ""), []),
         ]
         for words, expected in cases:
