@@ -229,14 +229,14 @@ void CMainFrame::SetLanguage(const QString& tag) {
 }
 
 QString CMainFrame::ToolTipText(int commandId) const {
-    LanguageModule module;
-    if (!LanguageModule::Load(LanguageModulePath(languageTag), module)) {
+    const LanguageModule* module = FindLanguageModule(languageTag);
+    if (module == nullptr) {
         return BuiltInText(commandId);
     }
     if (commandId < command::New || commandId > command::DeviceInfo) {
         return QString();
     }
-    const QString* text = module.Find(static_cast<std::uint16_t>(commandId));
+    const QString* text = module->Find(static_cast<std::uint16_t>(commandId));
     return text != nullptr ? text->left(MaxToolTipLength) : QString();
 }
 

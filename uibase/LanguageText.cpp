@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string_view>
 
 // The built-in table lives in a resource of this static library; nothing else refers to it, so it must be
@@ -42,21 +43,27 @@ constexpr std::int64_t TimestampGranularityNs = 2'000'000'000;
 struct ModuleReading {
     FileIdentity identity;
     std::int64_t readAtNs = 0;
+    std::size_t contentHash = 0;
     LanguageModule module;
 };
 
-// Every lookup checks its module file, but reads and parses it only when it changed: a module replaced or
-// edited while the editor runs takes effect at the next lookup, and a language switch costs one read, not
-// a read per text. A file changed less than a timestamp tick before it was read could change again without
-// its identity changing, so it is read afresh until it has been left alone that long. The change time
-// serves for that, as no program can set it back (a modification time can be). The cache serves the
-// user-interface thread only.
+std::size_t ContentHash(const std::vector<std::uint8_t>& bytes) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// Every lookup checks its module file, but parses it only when it changed: a module replaced or edited
+// while the editor runs takes effect at the next lookup, and a language switch costs one parse, not a parse
+// per text. A file changed less than a timestamp tick before it was read could change again without its
+// identity changing, so until it has been left alone that long its bytes are read again and compared with
+// what was parsed by their hash. The change time serves for that, as no program can set it back (a
+// modification time can be). The cache serves the user-interface thread only.
 const LanguageModule* CachedModule(const QString& path, RegularFile& file) {
     static std::map<QString, ModuleReading> cache;
     const auto found = cache.find(path);
-    if (found != cache.end() && file.Status() == FileOpenStatus::Ok &&
-        found->second.identity == file.Identity() &&
-        found->second.identity.changedNs + TimestampGranularityNs < found->second.readAtNs) {
+    const bool sameFile = found != cache.end() && file.Status() == FileOpenStatus::Ok &&
+                          found->second.identity == file.Identity();
+    if (sameFile && found->second.identity.changedNs + TimestampGranularityNs < found->second.readAtNs) {
         return &found->second.module;
     }
     const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -67,11 +74,15 @@ const LanguageModule* CachedModule(const QString& path, RegularFile& file) {
         cache.erase(path);
         return nullptr;
     }
+    const std::size_t hash = ContentHash(bytes);
     ModuleReading& reading = cache[path];
+    if (!sameFile || reading.contentHash != hash) {
+        reading.module = LanguageModule::Parse(
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        reading.contentHash = hash;
+    }
     reading.identity = file.Identity();
     reading.readAtNs = now;
-    reading.module = LanguageModule::Parse(
-        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     return &reading.module;
 }
 
@@ -169,6 +180,12 @@ QString LanguageModulePath(const QString& tag) {
         }
     }
     return directories.front() + u'/' + name;
+}
+
+const LanguageModule* FindLanguageModule(const QString& tag) {
+    const QString path = LanguageModulePath(tag);
+    RegularFile file(QFile::encodeName(path).toStdString());
+    return CachedModule(path, file);
 }
 
 QString LoadLangString(std::uint16_t id, const QString& tag) {

@@ -35,6 +35,9 @@ private:
 
 // The executable's own German texts.
 const LanguageModule& BuiltInLanguageTable();
+// The module of `tag` as the lookups below read it, parsed once per change of its file; null when it is
+// missing, no regular file or cannot be read.
+const LanguageModule* FindLanguageModule(const QString& tag);
 
 // The text of string `id` in the language of `tag`. The module file of a non-empty tag is looked at for
 // every lookup and read again whenever it changed, so a module replaced or edited while the editor runs
