@@ -81,7 +81,8 @@ bool KeytableCommands::ForgetIfMissing(const QString& path) {
 }
 
 CommandResult KeytableCommands::Save() {
-    const EditorFile& file = view.CurrentFile();
+    // A copy: writing the file makes it the editor's file anew.
+    const EditorFile file = view.CurrentFile();
     if (file.IsNone()) {
         return SaveAs();
     }
