@@ -4,29 +4,35 @@
 #include "app/CR27View.h"
 #include "app/CommandIcons.h"
 #include "app/ConnectionCheckDialog.h"
+#include "app/FileMessages.h"
 #include "app/KeypadStatusField.h"
 #include "app/PresenceWatcher.h"
 #include "app/StepNames.h"
-#include "app/Version.h"
 #include "device/HidBackend.h"
 #include "device/PresenceWatch.h"
+#include "model/DebugOutput.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace r27 {
 namespace {
@@ -43,6 +49,48 @@ QString ForMenu(QString text) {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// The keys of the commands that have keys, besides Undo and Redo. None of them is a key of text editing,
+// so they work in the number fields too; Ctrl+Shift+Z stays Redo's.
+struct CommandKeys {
+    int id;
+    Qt::Key key;
+    bool shift;
+};
+constexpr std::array<CommandKeys, 9> CommandKeyTable{{
+    {command::New, Qt::Key_N, false},
+    {command::Open, Qt::Key_O, false},
+    {command::Save, Qt::Key_S, false},
+    {command::SaveAs, Qt::Key_S, true},
+    {command::Upload, Qt::Key_U, true},
+    {command::Download, Qt::Key_D, true},
+    {command::Erase, Qt::Key_E, true},
+    {command::DeviceInfo, Qt::Key_I, true},
+    {command::CompareWithKeypad, Qt::Key_K, true},
+}};
+
+// The commands whose enabled state the view decides, as their menus open.
+constexpr std::array<int, 11> ViewCommands{command::New,
+                                           command::Open,
+                                           command::Save,
+                                           command::SaveAs,
+                                           command::ClearRecentFiles,
+                                           command::Upload,
+                                           command::Download,
+                                           command::Erase,
+                                           command::DeviceInfo,
+                                           command::ExportSheet,
+                                           command::CompareWithKeypad};
+
+// A recent file as its entry names it: the whole path, the home folder as "~".
+QString RecentFileText(int number, const QString& path) {
+    const QString home = QDir::homePath();
+    QString shown = path;
+    if (home != QStringLiteral("/") && path.startsWith(home + u'/')) {
+        shown = u'~' + path.mid(home.size());
+    }
+    return QStringLiteral("&%1 %2").arg(number).arg(ForMenu(ShownPath(shown)));
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : QMainWindow(parent) {
@@ -56,10 +104,16 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     menus[0] = bar->addMenu(QStringLiteral("&Datei"));
     AddCommand(menus[0], command::New, QStringLiteral("&Neu\tStrg+N"));
     AddCommand(menus[0], command::Open, QStringLiteral("Ö&ffnen...\tStrg+O"));
-    AddCommand(menus[0], command::Save, QStringLiteral("Speichern &unter..."));
+    recentMenu = menus[0]->addMenu(BuiltInText(text::MenuRecentFiles));
+    for (int i = 0; i < EditorSettings::RecentFileCount; ++i) {
+        AddCommand(recentMenu, command::FirstRecentFile + i, QString());
+    }
+    recentMenu->addSeparator();
+    AddCommand(recentMenu, command::ClearRecentFiles, BuiltInText(command::ClearRecentFiles));
+    AddCommand(menus[0], command::Save, BuiltInText(command::Save));
+    AddCommand(menus[0], command::SaveAs, QStringLiteral("Speichern &unter..."));
     menus[0]->addSeparator();
     AddCommand(menus[0], command::ExportSheet, BuiltInText(command::ExportSheet));
-    AddCommand(menus[0], command::CompareWithKeypad, BuiltInText(command::CompareWithKeypad));
     menus[0]->addSeparator();
     AddCommand(menus[0], command::Exit, QStringLiteral("&Beenden"));
     // The relabel finds the template's menus by the pointers it keeps, so the Edit menu may stand between
@@ -69,21 +123,29 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     AddCommand(editMenu, command::Redo, QStringLiteral("&Wiederholen"))
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // The toolbar's keypad commands are these actions too.
+    keypadMenu = bar->addMenu(BuiltInText(text::MenuKeypad));
+    for (int id = command::Upload; id <= command::DeviceInfo; ++id) {
+        AddCommand(keypadMenu, id, BuiltInText(id));
+    }
+    keypadMenu->addSeparator();
+    AddCommand(keypadMenu, command::CompareWithKeypad, BuiltInText(command::CompareWithKeypad));
     menus[1] = bar->addMenu(QStringLiteral("Sprache"));
     AddCommand(menus[1], command::LanguageGerman, QStringLiteral("Deutsch"));
     AddCommand(menus[1], command::LanguageEnglish, QStringLiteral("English"));
     menus[2] = bar->addMenu(QStringLiteral("&Hilfe"));
     AddCommand(menus[2], command::CheckConnection, BuiltInText(command::CheckConnection));
     AddCommand(menus[2], command::About, QStringLiteral("&Informationen zu R27..."));
-    for (QMenu* menu : menus) {
+    for (QMenu* menu : {menus[0], menus[1], menus[2], keypadMenu}) {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
     }
-    // The File menu's texts lose the template's shortcut hints at every relabel, and the menu shows none;
-    // the keys work all the same.
-    for (const auto& [id, key] : {std::pair{command::New, Qt::Key_N}, std::pair{command::Open, Qt::Key_O},
-                                  std::pair{command::Save, Qt::Key_S}}) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, id = id] { OnCommand(id); });
+    connect(menus[0], &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFiles);
+    // The keys ask the view whether their command may run now, not the menu's last shown state; the menu
+    // entries show them in the window's language.
+    for (const CommandKeys& keys : CommandKeyTable) {
+        auto* shortcut = new QShortcut(
+            QKeySequence(keys.shift ? Qt::CTRL | Qt::SHIFT | keys.key : Qt::CTRL | keys.key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, id = keys.id] { OnCommand(id); });
     }
 
     toolBar = addToolBar(QStringLiteral("R27"));
@@ -117,9 +179,13 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     view = new CR27View(std::move(backend), this);
     setCentralWidget(view);
     connect(&view->History(), &EditHistory::Changed, this, &CMainFrame::UpdateEditCommands);
+    connect(view, &CR27View::CurrentFileChanged, this, &CMainFrame::UpdateEditCommands);
+    connect(view, &CR27View::RecentFilesChanged, this, &CMainFrame::UpdateRecentFiles);
     view->OnInitialUpdate();
     UpdateCommandStates();
+    UpdateRecentFiles();
     FitToView();
+    RestoreSettings();
 }
 
 // Hiding the window as it goes finishes the edit of a number field being typed in; the history it reaches
@@ -127,6 +193,7 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
 CMainFrame::~CMainFrame() {
     if (view != nullptr) {
         disconnect(&view->History(), nullptr, this, nullptr);
+        disconnect(view, nullptr, this, nullptr);
     }
 }
 
@@ -147,12 +214,17 @@ QAction* CMainFrame::CommandAction(int id) const {
 }
 
 void CMainFrame::OnCommand(int id) {
+    const int recent = id - command::FirstRecentFile;
     if (id == command::About) {
         OnAppAbout();
     } else if (id == command::CheckConnection) {
         OnCheckConnection();
     } else if (id == command::Exit) {
         close();
+    } else if (recent >= 0 && recent < recentFiles.size()) {
+        if (view != nullptr) {
+            view->OpenRecentFile(recentFiles.at(recent));
+        }
     } else if (view != nullptr) {
         view->OnCommand(id);
     }
@@ -162,13 +234,57 @@ void CMainFrame::UpdateCommandStates() {
     if (view == nullptr) {
         return;
     }
-    for (int id = command::New; id <= command::DeviceInfo; ++id) {
+    for (const int id : ViewCommands) {
         actions.at(id)->setEnabled(view->IsCommandEnabled(id));
     }
-    for (const int id : {command::ExportSheet, command::CompareWithKeypad}) {
-        actions.at(id)->setEnabled(view->IsCommandEnabled(id));
+    // An entry of the recent files opens as Open does.
+    for (int i = 0; i < EditorSettings::RecentFileCount; ++i) {
+        actions.at(command::FirstRecentFile + i)->setEnabled(view->IsCommandEnabled(command::Open));
     }
     actions.at(command::CheckConnection)->setEnabled(keypadStatus != nullptr);
+}
+
+void CMainFrame::UpdateRecentFiles() {
+    if (view == nullptr) {
+        return;
+    }
+    recentFiles = view->Settings().RecentFiles();
+    for (int i = 0; i < EditorSettings::RecentFileCount; ++i) {
+        QAction* entry = actions.at(command::FirstRecentFile + i);
+        const bool used = i < recentFiles.size();
+        entry->setVisible(used);
+        entry->setText(used ? RecentFileText(i + 1, recentFiles.at(i)) : QString());
+        entry->setStatusTip(used ? ShownPath(recentFiles.at(i)) : QString());
+    }
+    recentMenu->menuAction()->setEnabled(!recentFiles.isEmpty());
+}
+
+void CMainFrame::RestoreSettings() {
+    EditorSettings& settings = view->Settings();
+    const QString language = settings.Language();
+    if (language == EnglishTag) {
+        view->SetLanguage(language);
+        SetLanguage(language);
+    } else if (!language.isEmpty() && language != GermanTag) {
+        DebugOutput("Settings: unknown language " + language.toStdString() + ", German instead\n");
+    }
+    // The toolbar first, since where it is decides the window's size, which follows its pages and is not
+    // kept; the window then goes where it was, as long as its corner is on a screen that is there now.
+    if (const QByteArray state = settings.WindowState(); !state.isEmpty() && !restoreState(state)) {
+        DebugOutput("Settings: the toolbar's place cannot be restored\n");
+    }
+    FitToView();
+    if (const std::optional<QPoint> position = settings.WindowPosition()) {
+        const QPoint corner = *position + QPoint(1, 1);
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        if (std::any_of(screens.begin(), screens.end(), [&corner](const QScreen* screen) {
+                return screen->availableGeometry().contains(corner);
+            })) {
+            move(*position);
+        } else {
+            DebugOutput("Settings: the window's place is on no screen\n");
+        }
+    }
 }
 
 void CMainFrame::UpdateEditCommands() {
@@ -186,7 +302,23 @@ void CMainFrame::UpdateEditCommands() {
               text::UndoKeys);
     showEntry(command::Redo, history ? history->RedoStep() : nullptr, text::RedoStep, text::RedoNothing,
               text::RedoKeys);
-    modifiedNote->setText(history && history->IsModified() ? text(text::Modified) : QString());
+    const bool modified = history && history->IsModified();
+    modifiedNote->setText(modified ? text(text::Modified) : QString());
+    UpdateTitle(modified);
+}
+
+void CMainFrame::UpdateTitle(bool modified) {
+    const QString fixed = BuiltInText(text::AppTitle);
+    const EditorFile file = view != nullptr ? view->CurrentFile() : EditorFile{};
+    setWindowFilePath(file.path);
+    if (file.IsNone()) {
+        setWindowTitle(fixed);
+        return;
+    }
+    // Qt reads "[*]" in a title as the place of the modified mark; in a file's name it is only text.
+    QString name =
+        ShownPath(QFileInfo(file.path).fileName()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" \u2013 ") + fixed);
 }
 
 QString CMainFrame::ModifiedNote() const {
@@ -197,6 +329,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (view != nullptr && !view->MayClose()) {
         event->ignore();
         return;
+    }
+    if (view != nullptr) {
+        view->Settings().SetWindowPlace(pos(), saveState());
     }
     QMainWindow::closeEvent(event);
 }
@@ -210,18 +345,28 @@ void CMainFrame::FitToView() {
 void CMainFrame::SetLanguage(const QString& tag) {
     languageTag = tag;
     setProperty(LanguageTagProperty, tag);
-    menus[0]->setTitle(LoadLangString(text::MenuFile, tag));
-    menus[1]->setTitle(LoadLangString(text::MenuLanguage, tag));
-    menus[2]->setTitle(LoadLangString(text::MenuHelp, tag));
-    // The toolbar's buttons take their accessible names from these texts.
-    for (const int id :
-         {command::New, command::Open, command::Save, command::ExportSheet, command::CompareWithKeypad,
-          command::Upload, command::Download, command::Erase, command::DeviceInfo, command::Exit,
-          command::LanguageGerman, command::LanguageEnglish, command::CheckConnection}) {
-        actions.at(id)->setText(LoadLangString(static_cast<std::uint16_t>(id), tag));
+    const auto text = [&tag](int id) { return LoadLangString(static_cast<std::uint16_t>(id), tag); };
+    menus[0]->setTitle(text(text::MenuFile));
+    menus[1]->setTitle(text(text::MenuLanguage));
+    menus[2]->setTitle(text(text::MenuHelp));
+    recentMenu->setTitle(text(text::MenuRecentFiles));
+    keypadMenu->setTitle(text(text::MenuKeypad));
+    // The toolbar's buttons take their texts, and through them their accessible names, from the icon
+    // texts, which have no keys.
+    for (const int id : {command::New, command::Open, command::Save, command::SaveAs, command::ExportSheet,
+                         command::CompareWithKeypad, command::Upload, command::Download, command::Erase,
+                         command::DeviceInfo, command::Exit, command::LanguageGerman,
+                         command::LanguageEnglish, command::ClearRecentFiles, command::CheckConnection}) {
+        actions.at(id)->setText(text(id));
+        actions.at(id)->setIconText(text(id));
     }
-    actions.at(command::About)->setText(QStringLiteral("Version ") + VersionText());
-    editMenu->setTitle(LoadLangString(text::MenuEdit, tag));
+    for (const CommandKeys& keys : CommandKeyTable) {
+        const QString letter = QKeySequence(keys.key).toString();
+        actions.at(keys.id)->setText(text(keys.id) + u'\t' +
+                                     text(keys.shift ? text::KeysCtrlShift : text::KeysCtrl).arg(letter));
+    }
+    actions.at(command::About)->setText(text(text::About));
+    editMenu->setTitle(text(text::MenuEdit));
     UpdateEditCommands();
     if (keypadStatus != nullptr) {
         keypadStatus->SetLanguage(tag);
@@ -282,7 +427,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 void CMainFrame::OnAppAbout() {
-    CAboutDlg about(this);
+    CAboutDlg about(languageTag, this);
     about.exec();
 }
 

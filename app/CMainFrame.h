@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <map>
@@ -24,10 +25,13 @@ class PresenceWatch;
 // The editor's main window: a fixed-size frame with the menu, the toolbar of the seven editor commands, a
 // status bar that says when the configuration holds unsaved changes, and the view. Every command action
 // carries its command id and goes to the view, except About and Exit, which the frame handles itself. The
-// Edit menu names the steps that Undo and Redo would take. The frame's language tag is the one that pages,
-// dialogs and toolbar tooltips use. A keytable file dropped on the window is opened as Open would. Closing
-// the window asks first while there are unsaved changes. Once it watches the keypad, the status bar also
-// shows whether the keypad is there, and Help holds the connection check.
+// Edit menu names the steps that Undo and Redo would take; the Keypad menu holds the toolbar's keypad
+// commands and the comparison. The title names the editor's file, with "*" while there are unsaved
+// changes. The frame's language tag is the one that pages, dialogs and toolbar tooltips use. A keytable
+// file dropped on the window is opened as Open would. Closing the window asks first while there are
+// unsaved changes. The window starts in the language chosen last, where it was last closed. Once it
+// watches the keypad, the status bar also shows whether the keypad is there, and Help holds the
+// connection check.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -45,8 +49,11 @@ public:
     QAction* CommandAction(int id) const;
     // The three top-level menus of the template in order: File, Language, Help.
     QMenu* Menu(int index) const { return menus.at(static_cast<std::size_t>(index)); }
-    // The Edit menu, which stands between File and Language.
+    // The Edit and Keypad menus, which stand between File and Language.
     QMenu* EditMenu() const { return editMenu; }
+    QMenu* KeypadMenu() const { return keypadMenu; }
+    // The File menu's recent files.
+    QMenu* RecentFilesMenu() const { return recentMenu; }
     // The status bar's note of unsaved changes; empty while there are none.
     QString ModifiedNote() const;
 
@@ -78,8 +85,15 @@ private:
     QAction* AddCommand(QMenu* menu, int id, const QString& templateText);
     void OnCommand(int id);
     void UpdateCommandStates();
-    // The Undo and Redo entries and the note of unsaved changes, after each change of the history.
+    // The Undo and Redo entries, the note of unsaved changes and the title, after each change of the
+    // history or of the editor's file.
     void UpdateEditCommands();
+    void UpdateTitle(bool modified);
+    // The entries of the recent files, as the settings hold them now (another editor may have changed
+    // them).
+    void UpdateRecentFiles();
+    // The language, the window's place and the toolbar's as the settings keep them.
+    void RestoreSettings();
     void FitToView();
 
     QString languageTag;
@@ -87,6 +101,10 @@ private:
     QStatusBar* statusStrip = nullptr;
     std::array<QMenu*, 3> menus{};
     QMenu* editMenu = nullptr;
+    QMenu* keypadMenu = nullptr;
+    QMenu* recentMenu = nullptr;
+    // The files the recent-files entries name, in their order.
+    QStringList recentFiles;
     QLabel* modifiedNote = nullptr;
     KeypadStatusField* keypadStatus = nullptr;
     std::map<int, QAction*> actions;

@@ -51,7 +51,7 @@ bool CR27App::InitInstance() {
         // Once the window is on screen, so that a message about the file has the window behind it; a file
         // that cannot be opened leaves the editor as it starts.
         QTimer::singleShot(0, mainFrame.get(),
-                           [frame = mainFrame.get(), file] { frame->View()->OpenKeytableFile(file); });
+                           [frame = mainFrame.get(), file] { frame->View()->OpenStartupFile(file); });
     }
     return true;
 }

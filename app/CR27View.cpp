@@ -33,10 +33,12 @@ struct CommandEntry {
     void (CR27View::*handler)();
 };
 
-constexpr std::array<CommandEntry, 13> CommandTable{{
+constexpr std::array<CommandEntry, 15> CommandTable{{
     {command::New, &CR27View::OnFileNew},
     {command::Open, &CR27View::OnFileOpen},
     {command::Save, &CR27View::OnFileSave},
+    {command::SaveAs, &CR27View::OnFileSaveAs},
+    {command::ClearRecentFiles, &CR27View::OnClearRecentFiles},
     {command::Upload, &CR27View::OnUpload},
     {command::Download, &CR27View::OnDownload},
     {command::Erase, &CR27View::OnErase},
@@ -153,6 +155,7 @@ bool CR27View::IsCommandEnabled(int id) const {
     case command::Open:
         return enableOpen;
     case command::Save:
+    case command::SaveAs:
         return enableSave;
     case command::Upload:
         return enableUpload;
@@ -166,6 +169,7 @@ bool CR27View::IsCommandEnabled(int id) const {
     case command::LanguageEnglish:
     case command::ExportSheet:
     case command::CompareWithKeypad:
+    case command::ClearRecentFiles:
         return true;
     case command::Undo:
         return history.CanUndo();
@@ -202,8 +206,36 @@ CommandResult CR27View::OpenKeytableFile(const QString& path) {
     return keytableCommands.OpenFile(path);
 }
 
+CommandResult CR27View::OpenStartupFile(const QString& path) {
+    if (deviceCommands.Busy() || history.CanUndo() || history.CanRedo() || history.IsModified()) {
+        return OpenKeytableFile(path);
+    }
+    return keytableCommands.OpenFile(path, OpenAs::Start);
+}
+
+CommandResult CR27View::OpenRecentFile(const QString& path) {
+    if (deviceCommands.Busy()) {
+        return CommandResult::NothingDone;
+    }
+    FinishPendingEdit();
+    // Before the question about unsaved changes: a file that is gone is nothing to save them for.
+    if (keytableCommands.ForgetIfMissing(path) || !SaveOrDiscardChanges()) {
+        return CommandResult::NothingDone;
+    }
+    return keytableCommands.OpenFile(path);
+}
+
 void CR27View::OnFileSave() {
     keytableCommands.Save();
+}
+
+void CR27View::OnFileSaveAs() {
+    keytableCommands.SaveAs();
+}
+
+void CR27View::OnClearRecentFiles() {
+    settings.ClearRecentFiles();
+    Q_EMIT RecentFilesChanged();
 }
 
 void CR27View::OnUpload() {
@@ -259,8 +291,28 @@ bool CR27View::MayClose() {
     return SaveOrDiscardChanges();
 }
 
-void CR27View::NoteConfigurationReplaced(int commandId, const std::optional<EditorFileState>& source) {
-    history.NoteReplaced(commandId, source);
+void CR27View::NoteConfigurationReplaced(int commandId, const std::optional<EditorFileState>& source,
+                                         const EditorFile& file) {
+    history.NoteReplaced(commandId, source, StepFiles{currentFile, file});
+    SetCurrentFile(file);
+}
+
+void CR27View::NoteConfigurationStarted(const EditorFileState& source, const EditorFile& file) {
+    history.Start(source);
+    SetCurrentFile(file);
+}
+
+void CR27View::SetCurrentFile(const EditorFile& file) {
+    if (file == currentFile) {
+        return;
+    }
+    currentFile = file;
+    Q_EMIT CurrentFileChanged();
+}
+
+void CR27View::NoteFileUsed(const QString& path) {
+    settings.AddRecentFile(path);
+    Q_EMIT RecentFilesChanged();
 }
 
 void CR27View::NoteFnCopiesCompleted(std::size_t keys) {
@@ -314,8 +366,8 @@ bool CR27View::SaveOrDiscardChanges() {
                                           {QMessageBox::Cancel, text(text::ButtonCancel)}}});
     switch (answer) {
     case QMessageBox::Save:
-        // Through Save as the user knows it: its dialog, its question before replacing a file, and a
-        // file that cannot be written keeps the edits here.
+        // Through Save as the user knows it: to the editor's file, or through the dialog when there is
+        // none; and a file that cannot be written keeps the edits here.
         return keytableCommands.Save() == CommandResult::Done;
     case QMessageBox::Discard:
         return true;
@@ -329,6 +381,7 @@ void CR27View::SwitchLanguage(const QString& tag) {
     if (auto* frame = qobject_cast<CMainFrame*>(window())) {
         frame->SetLanguage(tag);
     }
+    settings.SetLanguage(tag);
 }
 
 } // namespace r27

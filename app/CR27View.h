@@ -3,6 +3,8 @@
 #include "app/CommandResult.h"
 #include "app/DeviceCommands.h"
 #include "app/EditHistory.h"
+#include "app/EditorFile.h"
+#include "app/EditorSettings.h"
 #include "app/KeytableCommands.h"
 #include "app/SeeAndCompareCommands.h"
 #include "device/CHidDevice.h"
@@ -28,7 +30,8 @@ class CFormViewMacro;
 // The main window's one view: the tab control with the six editor pages, the device object that all pages
 // edit, and the hub that hands every editor command of the menu and toolbar to the class that carries it
 // out. It keeps the history of the configuration: every page reports its edits here, and the commands
-// that replace, save or upload the configuration tell it when they have done so.
+// that replace, save or upload the configuration tell it when they have done so. It also keeps the
+// editor's file (where Save writes) and the settings that last between runs.
 class CR27View : public QWidget {
     Q_OBJECT
 public:
@@ -51,9 +54,17 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
-    // Opens a keytable file named outside the open dialog (the command line, a drop) as Open does.
+    // Opens a keytable file named outside the open dialog (a drop) as Open does.
     CommandResult OpenKeytableFile(const QString& path);
+    // The file given on the command line: where the history starts, with no step to undo, as long as
+    // nothing has happened in the editor yet; otherwise as Open.
+    CommandResult OpenStartupFile(const QString& path);
+    // A file of the recent-files list: opened as Open does, or, when it is no longer there, taken off the
+    // list with a message.
+    CommandResult OpenRecentFile(const QString& path);
     void OnFileSave();
+    void OnFileSaveAs();
+    void OnClearRecentFiles();
     void OnUpload();
     void OnDownload();
     void OnErase();
@@ -71,9 +82,12 @@ public:
 
     // New, Open or a download has replaced the configuration (`commandId` names the command). `source` is
     // what the file or keypad held, when the editor shows more than that (completed FN copies): the
-    // editor then holds changes that are not saved.
-    void NoteConfigurationReplaced(int commandId,
-                                   const std::optional<EditorFileState>& source = std::nullopt);
+    // editor then holds changes that are not saved. `file` becomes the editor's file: none after New and
+    // a download.
+    void NoteConfigurationReplaced(int commandId, const std::optional<EditorFileState>& source = std::nullopt,
+                                   const EditorFile& file = {});
+    // The file given on the command line has been shown: the history starts with it.
+    void NoteConfigurationStarted(const EditorFileState& source, const EditorFile& file);
     // Says in the status bar how many keys Open or a download gave their FN copy; nothing for none.
     void NoteFnCopiesCompleted(std::size_t keys);
     // Save has taken the configuration as it is.
@@ -85,6 +99,14 @@ public:
     void ShowPlaceOf(const PageEdit& edit);
 
     const EditHistory& History() const { return history; }
+
+    // The editor's file; none (an empty path) while it has none.
+    const EditorFile& CurrentFile() const { return currentFile; }
+    void SetCurrentFile(const EditorFile& file);
+    // A file was opened or saved: it goes to the top of the recent files.
+    void NoteFileUsed(const QString& path);
+
+    EditorSettings& Settings() { return settings; }
 
     CTabViews* TabViews() const { return tabViews; }
     CHidDevice& Device() { return device; }
@@ -98,6 +120,10 @@ public:
     CFormViewMouse* mousePage = nullptr;
     CFormViewCustom* customPage = nullptr;
     CFormViewMacro* macroPage = nullptr;
+
+Q_SIGNALS:
+    void CurrentFileChanged();
+    void RecentFilesChanged();
 
 private:
     // The language commands: the view relabels, and the main frame once more after it.
@@ -120,6 +146,8 @@ private:
     std::unique_ptr<HidBackend> backend;
     CHidDevice device;
     QString languageTag;
+    EditorSettings settings;
+    EditorFile currentFile;
     EditHistory history{*this};
     DeviceCommands deviceCommands{*this};
     KeytableCommands keytableCommands{*this};

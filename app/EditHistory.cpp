@@ -11,13 +11,14 @@ namespace r27 {
 // show it again, so the first redo, which the stack runs on push, does nothing.
 class EditHistory::Step : public QUndoCommand {
 public:
-    Step(EditHistory& history, State before, State after, StepName name)
-        : history(history), before(std::move(before)), after(std::move(after)), name(std::move(name)) {}
+    Step(EditHistory& history, State before, State after, StepName name, std::optional<StepFiles> files)
+        : history(history), before(std::move(before)), after(std::move(after)), name(std::move(name)),
+          files(std::move(files)) {}
 
-    void undo() override { history.Show(before, name); }
+    void undo() override { history.Show(before, name, files ? &files->before : nullptr); }
     void redo() override {
         if (pushed) {
-            history.Show(after, name);
+            history.Show(after, name, files ? &files->after : nullptr);
         }
         pushed = true;
     }
@@ -29,6 +30,7 @@ private:
     const State before;
     const State after;
     const StepName name;
+    const std::optional<StepFiles> files;
     bool pushed = false;
 };
 
@@ -43,10 +45,10 @@ EditHistory::~EditHistory() {
     disconnect(&stack, nullptr, this, nullptr);
 }
 
-void EditHistory::Start() {
+void EditHistory::Start(const std::optional<EditorFileState>& source) {
     stack.clear();
     current = std::make_shared<const EditorFileState>(CaptureEditorState(view));
-    clean = *current;
+    clean = source.value_or(*current);
     Q_EMIT Changed();
 }
 
@@ -58,11 +60,12 @@ void EditHistory::NoteEdit(const PageEdit& edit) {
     Push(current, std::move(after), StepName{edit, 0});
 }
 
-void EditHistory::NoteReplaced(int commandId, const std::optional<EditorFileState>& source) {
+void EditHistory::NoteReplaced(int commandId, const std::optional<EditorFileState>& source,
+                               const StepFiles& files) {
     auto after = std::make_shared<const EditorFileState>(CaptureEditorState(view));
     clean = source.value_or(*after);
     if (!current || *after != *current) {
-        Push(current, std::move(after), StepName{std::nullopt, commandId});
+        Push(current, std::move(after), StepName{std::nullopt, commandId}, files);
     }
     Q_EMIT Changed();
 }
@@ -77,10 +80,10 @@ void EditHistory::NoteUploaded() {
     Q_EMIT Changed();
 }
 
-void EditHistory::Push(State before, State after, StepName name) {
+void EditHistory::Push(State before, State after, StepName name, std::optional<StepFiles> files) {
     current = after;
     if (before) {
-        stack.push(new Step(*this, std::move(before), std::move(after), std::move(name)));
+        stack.push(new Step(*this, std::move(before), std::move(after), std::move(name), std::move(files)));
     }
 }
 
@@ -92,10 +95,13 @@ void EditHistory::Redo() {
     stack.redo();
 }
 
-void EditHistory::Show(const State& state, const StepName& name) {
+void EditHistory::Show(const State& state, const StepName& name, const EditorFile* file) {
     ShowEditorState(view, *state, ShowOrder::Open);
     if (name.edit) {
         view.ShowPlaceOf(*name.edit);
+    }
+    if (file != nullptr) {
+        view.SetCurrentFile(*file);
     }
     // What the pages hold is what the next edit is compared with; it is the kept state itself for every
     // state the pages can show.

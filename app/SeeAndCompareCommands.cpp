@@ -6,6 +6,7 @@
 #include "model/ConfigurationDiff.h"
 #include "sheet/KeymapSheet.h"
 #include "sheet/SheetOutput.h"
+#include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
 #include "uibase/ResourceIds.h"
 
@@ -24,7 +25,8 @@ TextLanguage LanguageOf(const QString& tag) {
 
 } // namespace
 
-SeeAndCompareCommands::SeeAndCompareCommands(CR27View& view) : view(view) {}
+SeeAndCompareCommands::SeeAndCompareCommands(CR27View& view)
+    : view(view), lastFolder(view.Settings().LastFolder(EditorSettings::Dialog::Sheet)) {}
 
 void SeeAndCompareCommands::ExportSheet(const EditorFileState& state) {
     const QString path = AskForFile(
@@ -32,7 +34,10 @@ void SeeAndCompareCommands::ExportSheet(const EditorFileState& state) {
     if (path.isEmpty()) {
         return;
     }
-    lastFolder = QFileInfo(path).absolutePath();
+    if (const QString folder = QFileInfo(path).absolutePath(); folder != lastFolder) {
+        lastFolder = folder;
+        view.Settings().SetLastFolder(EditorSettings::Dialog::Sheet, folder);
+    }
     if (!SheetFormatForPath(LocalPath(path))) {
         Message(text::SheetFormats, text::ExportSheetCaption, QMessageBox::Information);
         return;
@@ -43,7 +48,11 @@ void SeeAndCompareCommands::ExportSheet(const EditorFileState& state) {
         !ConfirmReplaceFile(&view, view.LanguageTag(), text::ExportSheetCaption, path)) {
         return;
     }
-    const KeymapSheet sheet = LayOutKeymapSheet(state, LanguageOf(view.LanguageTag()), QString());
+    // The sheet names the editor's file as r27ctl names the file it is given.
+    const EditorFile& file = view.CurrentFile();
+    const QString source = file.IsNone() ? LoadLangString(text::Untitled, view.LanguageTag())
+                                         : SheetSourceName(LocalPath(file.path));
+    const KeymapSheet sheet = LayOutKeymapSheet(state, LanguageOf(view.LanguageTag()), source);
     FileProblem problem;
     if (!WriteKeymapSheet(LocalPath(path), sheet, &problem).empty()) {
         ShowFileError(&view, view.LanguageTag(), text::ExportSheetCaption, text::CannotSaveFile, path,

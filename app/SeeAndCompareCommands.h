@@ -16,8 +16,8 @@ class SeeAndCompareCommands {
 public:
     explicit SeeAndCompareCommands(CR27View& view);
 
-    // Asks for a .pdf or .png file and writes the sheet of `state` into it. The editor keeps no document
-    // name, so the sheet's corner names no file.
+    // Asks for a .pdf or .png file and writes the sheet of `state` into it. The sheet's corner names the
+    // editor's file, or says that there is none.
     void ExportSheet(const EditorFileState& state);
     // Shows how what the keypad holds differs from what the editor holds, line by line, or that it does
     // not.
@@ -27,7 +27,7 @@ private:
     void Message(int textId, int captionId, QMessageBox::Icon icon);
 
     CR27View& view;
-    // The folder the sheet's file dialog starts in; empty until a sheet was exported.
+    // The folder the sheet's file dialog starts in, kept between runs; empty until a sheet was exported.
     QString lastFolder;
 };
 

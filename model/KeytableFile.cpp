@@ -173,7 +173,7 @@ std::vector<std::uint8_t> SerializeKeytable(const KeytableData& data) {
     return out;
 }
 
-KeytableReadResult ReadKeytableFile(const fs::path& path) {
+KeytableReadResult ReadKeytableFile(const fs::path& path, FileFingerprint* fingerprint) {
     RegularFile file(path);
     switch (file.Status()) {
     case FileOpenStatus::Ok:
@@ -191,6 +191,9 @@ KeytableReadResult ReadKeytableFile(const fs::path& path) {
     std::vector<std::uint8_t> bytes;
     if (!file.ReadAll(MaxKeytableFileSize, bytes)) {
         return RefuseBySystem(path, file.Error(), "read error: " + ErrnoText(file.Error()));
+    }
+    if (fingerprint != nullptr) {
+        *fingerprint = FingerprintOf(bytes);
     }
     KeytableReadResult result = ParseKeytable(bytes);
     if (!result) {

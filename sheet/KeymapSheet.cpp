@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "model/ConfigurationText.h"
 #include "model/KeyPositions.h"
+#include "model/PrintableText.h"
 #include "sheet/SheetTexts.h"
 
 namespace r27 {
@@ -306,6 +308,11 @@ private:
 
 KeymapSheet LayOutKeymapSheet(const EditorFileState& state, TextLanguage language, const QString& source) {
     return SheetBuilder(state, language, source).Build();
+}
+
+QString SheetSourceName(const std::filesystem::path& file) {
+    const std::string name = DisplayPath(file.filename());
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 } // namespace r27

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <vector>
 
 #include "model/EditorFileState.h"
@@ -64,5 +65,9 @@ struct KeymapSheet {
 // `source` names where the configuration came from (a file name); it is printed in the corner, and may be
 // empty. Needs a QGuiApplication.
 KeymapSheet LayOutKeymapSheet(const EditorFileState& state, TextLanguage language, const QString& source);
+
+// How a sheet names the keytable file it shows: the file's name without its folder, control characters
+// escaped as every message escapes them.
+QString SheetSourceName(const std::filesystem::path& file);
 
 } // namespace r27

@@ -16,6 +16,10 @@ inline constexpr int LanguageEnglish = 32781;
 inline constexpr int ExportSheet = 32790;
 inline constexpr int CompareWithKeypad = 32791;
 inline constexpr int CheckConnection = 32810;
+inline constexpr int SaveAs = 32792;
+inline constexpr int ClearRecentFiles = 32793;
+// The entries of the recent files, newest first: FirstRecentFile and the seven ids after it.
+inline constexpr int FirstRecentFile = 32794;
 inline constexpr int Undo = 57643;
 inline constexpr int Redo = 57644;
 inline constexpr int About = 57664;
@@ -162,8 +166,25 @@ inline constexpr int CheckSessionNotServed = 3865;
 inline constexpr int CheckRuleNotApplied = 3866;
 inline constexpr int CheckCannotOpen = 3867;
 inline constexpr int CheckEmulatorUnusable = 3868;
-// The about box.
-inline constexpr int AboutLicense = 3930;
+// The about box's license notice.
+inline constexpr int AboutLicenseNotice = 3930;
+// The editor's file and its settings: the Keypad menu, the recent files (also the caption of the message
+// that a recent file is gone, %1), the question before Save replaces a file that another program changed
+// (%1), a command's keys in a menu entry (%1 the letter), the name of a sheet without a file, and the
+// about box (%1 the version, the backups' folder).
+inline constexpr int MenuKeypad = 3810;
+inline constexpr int MenuRecentFiles = 3811;
+inline constexpr int RecentFileMissing = 3812;
+inline constexpr int FileChangedOnDisk = 3813;
+inline constexpr int ButtonReplace = 3814;
+inline constexpr int KeysCtrl = 3815;
+inline constexpr int KeysCtrlShift = 3816;
+inline constexpr int Untitled = 3817;
+inline constexpr int About = 3818;
+inline constexpr int AboutVersion = 3819;
+inline constexpr int AboutLicense = 3820;
+inline constexpr int AboutBackups = 3821;
+inline constexpr int AboutNoBackupFolder = 3822;
 } // namespace text
 
 // Control ids shared by several windows.

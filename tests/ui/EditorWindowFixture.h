@@ -33,18 +33,23 @@ inline void Hold(KeypadEmulator& keypad, EditorFileState state) {
     keypad.Keypad().pointingDevice = data.mouse;
 }
 
-// Runs a test against a main window on an emulated keypad, with its own folder of language modules and its
-// own data folder (where uploads keep their backups), every message box and file dialog recorded and
+// Runs a test against a main window on an emulated keypad, with its own folder of language modules, its
+// own data folder (where uploads keep their backups) and its own configuration folder (where the settings
+// live, so that no test reads or writes the user's), every message box and file dialog recorded and
 // answered from a script (a file dialog without an answer is cancelled), and the debug lines captured.
 class EditorWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(moduleDir.isValid());
         ASSERT_TRUE(dataDir.isValid());
+        ASSERT_TRUE(configDir.isValid());
         SetLanguageModuleDirectoryForTesting(moduleDir.path());
         previousDataHome = qgetenv("XDG_DATA_HOME");
         hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", dataDir.path().toLocal8Bit());
+        previousConfigHome = qgetenv("XDG_CONFIG_HOME");
+        hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
         previousSink = SetDebugSink([this](std::string_view line) { debug += line; });
         previousHandler = SetMessageBoxHandlerForTesting([this](const MessageBoxRequest& request) {
             messages.push_back(request);
@@ -76,10 +81,17 @@ protected:
         } else {
             qunsetenv("XDG_DATA_HOME");
         }
+        if (hadConfigHome) {
+            qputenv("XDG_CONFIG_HOME", previousConfigHome);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
     }
 
     // Where uploads keep their backups.
     QString BackupFolder() const { return dataDir.filePath(QStringLiteral("r27-editor/backups")); }
+    // Where the editor keeps its settings.
+    QString SettingsFile() const { return configDir.filePath(QStringLiteral("r27-editor/r27-editor.conf")); }
 
     // Puts the shipped English module (copied next to the test program by the build) into the folder.
     void InstallEnglishModule() {
@@ -131,6 +143,7 @@ protected:
     KeypadEmulator* emulator = nullptr;
     QTemporaryDir moduleDir;
     QTemporaryDir dataDir;
+    QTemporaryDir configDir;
     std::string debug;
     std::vector<MessageBoxRequest> messages;
     std::vector<QMessageBox::StandardButton> answers;
@@ -140,6 +153,8 @@ protected:
 private:
     QByteArray previousDataHome;
     bool hadDataHome = false;
+    QByteArray previousConfigHome;
+    bool hadConfigHome = false;
     DebugSink previousSink;
     MessageBoxHandler previousHandler;
     FileDialogHandler previousFileDialog;

@@ -192,7 +192,8 @@ TEST_F(FileCommands, EditsOnEveryPageSurviveSaveNewAndOpen) {
     EXPECT_EQ(opened, edited);
     EXPECT_EQ(SavedBytes(opened), ReadBytes(path));
 
-    EXPECT_EQ(frame().windowTitle(), title);
+    EXPECT_EQ(title, QStringLiteral("Orvane - R27 Editor"));
+    EXPECT_EQ(frame().windowTitle(), QStringLiteral("edited.r27 \u2013 Orvane - R27 Editor"));
     frame().close();
     EXPECT_TRUE(messages.empty());
 }
@@ -420,7 +421,7 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAndNeverLosesTheOldFile) {
             small.rlim_cur = 4096;
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
         }
-        Run(command::Save, {path}, c.replies);
+        Run(command::SaveAs, {path}, c.replies);
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, oldHandler);
 
@@ -461,11 +462,11 @@ TEST_F(FileCommands, TheDialogsStartInTheFolderUsedLast) {
     const QString second = InFolder("second");
     ASSERT_TRUE(QDir().mkdir(first));
     ASSERT_TRUE(QDir().mkdir(second));
-    Run(command::Save, {first + "/a.r27"});
+    Run(command::SaveAs, {first + "/a.r27"});
     Run(command::Open, {}); // cancelled: the folder stays
     Run(command::Open, {first + "/a.r27"});
     View().OpenKeytableFile(second + "/missing.r27");
-    Run(command::Save, {});
+    Run(command::SaveAs, {});
     ASSERT_EQ(fileRequests.size(), 4u);
     EXPECT_EQ(fileRequests[0].directory, QString());
     EXPECT_EQ(fileRequests[1].directory, first);
@@ -524,7 +525,7 @@ TEST_F(FileCommands, ADownloadThatFailsChangesNothingButUnansweredSettings) {
         Hold(keypad(), RichState());
         c.arrange(keypad());
         const QString savedBefore = InFolder(QString(c.name) + " before.r27");
-        Run(command::Save, {savedBefore});
+        Run(command::SaveAs, {savedBefore});
         const DeviceImage imageBefore = View().Device().image;
 
         Run(command::Download);
@@ -539,7 +540,7 @@ TEST_F(FileCommands, ADownloadThatFailsChangesNothingButUnansweredSettings) {
         EXPECT_EQ(keypad().OpenHandleCount(), 0u) << c.name;
 
         const QString savedAfter = InFolder(QString(c.name) + " after.r27");
-        Run(command::Save, {savedAfter});
+        Run(command::SaveAs, {savedAfter});
         EXPECT_EQ(ReadBytes(savedAfter) == ReadBytes(savedBefore), !c.configurationArrives) << c.name;
     }
 }
@@ -564,14 +565,15 @@ TEST_F(FileCommands, EachCommandReportsWhetherItWasCarriedOut) {
         {"Open cancelled", {}, {}, [&] { return files.Open(); }, CommandResult::NothingDone},
         {"Open refused", {bad}, {}, [&] { return files.Open(); }, CommandResult::NothingDone},
         {"Open", {good}, {}, [&] { return files.Open(); }, CommandResult::Done},
-        {"Save cancelled", {}, {}, [&] { return files.Save(); }, CommandResult::NothingDone},
-        {"Save declined",
+        {"Save As cancelled", {}, {}, [&] { return files.SaveAs(); }, CommandResult::NothingDone},
+        {"Save As declined",
          {good},
          {QMessageBox::No},
-         [&] { return files.Save(); },
+         [&] { return files.SaveAs(); },
          CommandResult::NothingDone},
-        {"Save refused", {folder.path()}, {}, [&] { return files.Save(); }, CommandResult::NothingDone},
-        {"Save", {good}, {QMessageBox::Yes}, [&] { return files.Save(); }, CommandResult::Done},
+        {"Save As refused", {folder.path()}, {}, [&] { return files.SaveAs(); }, CommandResult::NothingDone},
+        {"Save As", {good}, {QMessageBox::Yes}, [&] { return files.SaveAs(); }, CommandResult::Done},
+        {"Save to the file saved as", {}, {}, [&] { return files.Save(); }, CommandResult::Done},
         {"Upload cancelled",
          {},
          {QMessageBox::Cancel},

@@ -84,11 +84,12 @@ const QString Title = QStringLiteral("Orvane - R27 Editor");
 TEST_F(MainFrame, StartsInGermanOnTheDefaultPageWithAFixedSize) {
     EXPECT_EQ(frame().windowTitle(), Title);
     EXPECT_EQ(MenuTitles(), (QStringList{"Datei", "Sprache", "Hilfe"}));
-    EXPECT_EQ(MenuTexts(0), (QStringList{"Neu", "Öffnen", "Speichern", "Tastenbelegung exportieren...",
-                                         "Mit Gerät vergleichen", "Beenden"}));
+    EXPECT_EQ(MenuTexts(0), (QStringList{"Neu\tStrg+N", "Öffnen\tStrg+O", "Zuletzt geöffnet",
+                                         "Speichern\tStrg+S", "Speichern unter...\tStrg+Umschalt+S",
+                                         "Tastenbelegung exportieren...", "Beenden"}));
     EXPECT_EQ(MenuTexts(1), (QStringList{"Deutsch", "Englisch"}));
-    EXPECT_EQ(MenuTexts(2), (QStringList{"Verbindung prüfen...", "Version " + VersionText()}));
-    EXPECT_EQ(BarTitles(), (QStringList{"Datei", "Bearbeiten", "Sprache", "Hilfe"}));
+    EXPECT_EQ(MenuTexts(2), (QStringList{"Verbindung prüfen...", "Über R27 Editor"}));
+    EXPECT_EQ(BarTitles(), (QStringList{"Datei", "Bearbeiten", "Gerät", "Sprache", "Hilfe"}));
     EXPECT_EQ(EditEntries(), (QStringList{"Rückgängig\tStrg+Z (off)", "Wiederholen\tStrg+Umschalt+Z (off)"}));
     EXPECT_EQ(TabTexts(), GermanTabs);
     EXPECT_EQ(tabs()->currentIndex(), 0);
@@ -128,8 +129,15 @@ TEST_F(MainFrame, ToolbarHoldsTheSevenCommandsInOrderWithVisibleIcons) {
         EXPECT_GT(opaque, 40) << "icon of command " << command::New + i << " is nearly blank";
         EXPECT_EQ(frame().ToolBar()->iconSize(), QSize(24, 24));
     }
-    // Only Undo and Redo show their keys in a menu. New, Open and Save have the keys that the template's
-    // hints promised, without showing them: their texts lose the hints at every relabel.
+    // The buttons show their commands' names without the keys that the menu entries show.
+    for (int i = 0; i < 7; ++i) {
+        auto* button = qobject_cast<QToolButton*>(frame().ToolBar()->widgetForAction(buttons[i]));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->text().contains(u'\t')) << button->text().toStdString();
+    }
+    EXPECT_EQ(qobject_cast<QToolButton*>(frame().ToolBar()->widgetForAction(buttons[0]))->text(), "Neu");
+    // Undo and Redo carry their keys as actions; the other commands' keys ask the view whether the command
+    // may run at the moment they are pressed.
     for (QAction* action : frame().findChildren<QAction*>()) {
         const int id = action->data().toInt();
         const QList<QKeySequence> expected =
@@ -143,7 +151,8 @@ TEST_F(MainFrame, ToolbarHoldsTheSevenCommandsInOrderWithVisibleIcons) {
     for (const QShortcut* shortcut : frame().findChildren<QShortcut*>()) {
         fileKeys << shortcut->key().toString();
     }
-    EXPECT_EQ(fileKeys, (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S"}));
+    EXPECT_EQ(fileKeys, (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Shift+U",
+                                     "Ctrl+Shift+D", "Ctrl+Shift+E", "Ctrl+Shift+I", "Ctrl+Shift+K"}));
 }
 
 TEST_F(MainFrame, StaysFittedToTheViewWhereverTheToolbarGoes) {
@@ -174,15 +183,15 @@ TEST_F(MainFrame, StaysFittedToTheViewWhereverTheToolbarGoes) {
     expectFitted("back at the top");
 }
 
-TEST_F(MainFrame, EnglishRelabelsMenusTabsAndPagesButNotTheTitleOrVersion) {
+TEST_F(MainFrame, EnglishRelabelsMenusTabsAndPagesButNotTheTitle) {
     InstallEnglishModule();
     Choose(command::LanguageEnglish);
     EXPECT_EQ(MenuTitles(), (QStringList{"File", "Language", "Help"}));
-    EXPECT_EQ(MenuTexts(0),
-              (QStringList{"New", "Open", "Save", "Export keymap sheet...", "Compare with keypad", "Exit"}));
+    EXPECT_EQ(MenuTexts(0), (QStringList{"New\tCtrl+N", "Open\tCtrl+O", "Open Recent", "Save\tCtrl+S",
+                                         "Save As...\tCtrl+Shift+S", "Export keymap sheet...", "Exit"}));
     EXPECT_EQ(MenuTexts(1), (QStringList{"German", "English"}));
-    EXPECT_EQ(MenuTexts(2), (QStringList{"Check connection...", "Version " + VersionText()}));
-    EXPECT_EQ(BarTitles(), (QStringList{"File", "Edit", "Language", "Help"}));
+    EXPECT_EQ(MenuTexts(2), (QStringList{"Check connection...", "About R27 Editor"}));
+    EXPECT_EQ(BarTitles(), (QStringList{"File", "Edit", "Keypad", "Language", "Help"}));
     EXPECT_EQ(EditEntries(), (QStringList{"Undo\tCtrl+Z (off)", "Redo\tCtrl+Shift+Z (off)"}));
     EXPECT_EQ(TabTexts(), EnglishTabs);
     EXPECT_EQ(frame().windowTitle(), Title);
@@ -292,7 +301,7 @@ TEST_F(MainFrame, AboutBoxRunsModallyShowsTheLicenseInTheEditorsLanguageAndClose
             auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(about, nullptr);
             seen = true;
-            if (auto* notice = FindControlAs<QLabel>(about, text::AboutLicense)) {
+            if (auto* notice = FindControlAs<QLabel>(about, text::AboutLicenseNotice)) {
                 shown = notice->text();
             }
             auto* ok = FindControlAs<QPushButton>(about, control::IdOk);

@@ -129,7 +129,7 @@ TEST_F(ShownIsSaved, SaveRightAfterOpenWritesWhatNormalizeWritesWhateverWasOpenB
         ASSERT_EQ(View().OpenKeytableFile(path), CommandResult::Done) << c.name;
         const QString saved = InFolder(QStringLiteral("saved.r27"));
         QFile::remove(saved);
-        Run(command::Save, {saved});
+        Run(command::SaveAs, {saved});
         EXPECT_EQ(ReadBytes(saved), Normalized(c.content)) << c.name;
         // Shown, captured and saved agree: opening the saved file shows the same.
         const PagesShown shown = Shown(View());
@@ -166,7 +166,7 @@ TEST_F(ShownIsSaved, OpenAndDownloadCompleteTheFnCopyAndSaySo) {
     EXPECT_EQ(frame().ModifiedNote(), "Ungespeicherte Änderungen");
 
     // Saved, the file holds the copy and is no longer changed.
-    Run(command::Save, {InFolder(QStringLiteral("completed.r27"))});
+    Run(command::SaveAs, {InFolder(QStringLiteral("completed.r27"))});
     EXPECT_EQ(frame().ModifiedNote(), "");
 
     // The same from the keypad.

@@ -64,9 +64,8 @@ int RunSheet(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
         return ExitInvalidFile;
     }
     const GuiSession gui;
-    const std::string source = r27::DisplayPath(file.filename());
-    const r27::KeymapSheet sheet = r27::LayOutKeymapSheet(
-        *state, arguments->language, QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size())));
+    const r27::KeymapSheet sheet =
+        r27::LayOutKeymapSheet(*state, arguments->language, r27::SheetSourceName(file));
     if (const std::string error = r27::WriteKeymapSheet(output, sheet); !error.empty()) {
         err << "r27ctl: " << error << "\n";
         return ExitInvalidFile;
