@@ -43,6 +43,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -308,7 +309,9 @@ TEST_F(FileCommands, AFileThatCannotBeOpenedChangesNothingAndSaysWhy) {
          "Die Datei ist größer als 1048576 Bytes und damit keine Keytable-Datei."},
         {"missing", "missing.r27", nullptr, "Die Datei oder ihr Ordner ist nicht vorhanden."},
         {"a folder", "folder.r27", [](const QString& p) { QDir().mkdir(p); }, "Das ist ein Ordner."},
-        {"no regular file", "/dev/null", nullptr, "Das ist keine gewöhnliche Datei."},
+        {"no regular file", "pipe.r27",
+         [](const QString& p) { ASSERT_EQ(::mkfifo(p.toLocal8Bit().constData(), 0600), 0); },
+         "Das ist keine gewöhnliche Datei."},
         {"unreadable", "unreadable.r27",
          [&](const QString& p) {
              WriteBytes(p, saved);
