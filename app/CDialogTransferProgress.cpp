@@ -73,6 +73,8 @@ void CDialogTransferProgress::closeEvent(QCloseEvent* event) {
 
 QString CDialogTransferProgress::StepText(const TransferProgress& progress) const {
     switch (progress.step) {
+    case TransferStep::Waiting:
+        return LoadLangString(text::TransferWaiting, tag);
     case TransferStep::Reading:
         return LoadLangString(text::TransferReading, tag);
     case TransferStep::SavingBackup:

@@ -170,7 +170,12 @@ bool DeviceCommands::ReportFailure(const DeviceOutcome& outcome, const QString& 
 }
 
 void DeviceCommands::ShowUsbError(const DeviceOutcome& outcome, const QString& informativeText) {
-    Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information, QMessageBox::Ok, informativeText,
+    // What the backend knows beyond "no answer" (an emulated keypad's state file), naming the file.
+    QString shown = informativeText;
+    if (const std::string reason = view.Backend().FailureReason(); !reason.empty()) {
+        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n\n")) + QString::fromStdString(reason);
+    }
+    Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information, QMessageBox::Ok, shown,
             outcome.accessDenied ? Text(text::KeypadAccessDenied) : QString());
 }
 

@@ -90,6 +90,9 @@ public:
     std::chrono::milliseconds AnswerTimeout() const { return answerTimeout; }
     void SetAnswerTimeout(std::chrono::milliseconds timeout) { answerTimeout = timeout; }
 
+    // The transport the keypad is reached through.
+    HidBackend& Backend() const { return backend; }
+
     std::array<HidInterfaceSlot, InterfaceSlotCount> slots;
     AccessValue accessValue;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "model/KeypadBackups.h"
 
@@ -13,10 +14,24 @@ namespace {
 // The pointing-device, information and lock-key requests that follow the image in a download.
 constexpr std::size_t SettingsRequestCount = 3;
 
-// Keeps the keypad open for one command and closes it on every path out.
+// Keeps the keypad open for one command and closes it on every path out. While the keypad is opened, a wait
+// for another program that has it is told to the monitor as well as to whoever watched for it before.
 class OpenKeypad {
 public:
-    explicit OpenKeypad(CHidDevice& device) : device(device), count(device.Open()) {}
+    explicit OpenKeypad(CHidDevice& device, const TransferMonitor& monitor = {}) : device(device) {
+        HidBackend& backend = device.Backend();
+        std::function<void()> before = backend.SetWaitObserver({});
+        backend.SetWaitObserver([&monitor, before] {
+            if (before) {
+                before();
+            }
+            if (monitor.progress) {
+                monitor.progress(TransferProgress{TransferStep::Waiting, 0, 0, 0, 0, false});
+            }
+        });
+        count = device.Open();
+        backend.SetWaitObserver(std::move(before));
+    }
     ~OpenKeypad() { device.Close(); }
     OpenKeypad(const OpenKeypad&) = delete;
     OpenKeypad& operator=(const OpenKeypad&) = delete;
@@ -34,7 +49,7 @@ public:
 
 private:
     CHidDevice& device;
-    int count;
+    int count = 0;
 };
 
 Report FilledReport(std::uint8_t value) {
@@ -218,7 +233,7 @@ UploadOutcome UploadConfiguration(CHidDevice& device, const UploadOptions& optio
 
 EraseOutcome EraseConfiguration(CHidDevice& device, const TransferMonitor& monitor) {
     EraseOutcome outcome;
-    OpenKeypad keypad(device);
+    OpenKeypad keypad(device, monitor);
     if (!keypad.Found(outcome)) {
         return outcome;
     }
@@ -239,7 +254,7 @@ DownloadOutcome::DownloadOutcome()
 
 DownloadOutcome DownloadConfiguration(CHidDevice& device, const TransferMonitor& monitor) {
     DownloadOutcome outcome;
-    OpenKeypad keypad(device);
+    OpenKeypad keypad(device, monitor);
     if (!keypad.Found(outcome)) {
         return outcome;
     }
@@ -288,7 +303,7 @@ bool AllSettingsDownloaded(const DownloadOutcome& outcome) {
 
 InformationOutcome ReadDeviceInformation(CHidDevice& device) {
     InformationOutcome outcome;
-    OpenKeypad keypad(device);
+    OpenKeypad keypad(device, monitor);
     if (!keypad.Found(outcome)) {
         return outcome;
     }

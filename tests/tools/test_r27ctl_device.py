@@ -4,9 +4,11 @@
 Usage: test_r27ctl_device.py PATH_TO_R27CTL
 """
 
+import fcntl
 import os
 import pty
 import re
+import select
 import stat
 import subprocess
 import sys
@@ -398,6 +400,21 @@ class Keypad(unittest.TestCase):
             result = self.run_tool("info")
             self.assertEqual(result.returncode, 4, content[:20])
             self.assertIn("keypad emulator state file", result.stderr)
+
+    def test_a_command_that_waits_for_the_keypad_says_so_once(self):
+        self.assertEqual(self.run_tool("info").returncode, 0)  # creates the state file and its lock file
+        with open(self.state + ".lock", "rb") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            run = subprocess.Popen([R27CTL, "info"], env=self.environment(), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            try:
+                ready, _, _ = select.select([run.stderr], [], [], 30)
+                self.assertTrue(ready, "the command did not say that it waits")
+                self.assertEqual(run.stderr.readline(), english_text(3723) + "\n")
+            finally:
+                fcntl.flock(lock, fcntl.LOCK_UN)
+                out, err = run.communicate(timeout=60)
+        self.assertEqual((run.returncode, err, len(out.splitlines())), (0, "", 7))
 
 
 if __name__ == "__main__":

@@ -4,10 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "device/BackendFactory.h"
 #include "device/CHidDevice.h"
-#include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
 #include "model/EditorFileState.h"
 #include "model/KeypadBackups.h"
@@ -28,16 +28,19 @@ struct Keypad {
     std::unique_ptr<r27::CHidDevice> device;
 
     // Why an emulated keypad failed, which a real one cannot tell: its state file.
-    std::string EmulatorError() const {
-        const auto* emulator = dynamic_cast<const r27::KeypadEmulator*>(backend.get());
-        return emulator != nullptr ? emulator->StateError() : std::string();
-    }
+    std::string EmulatorError() const { return backend->FailureReason(); }
 };
 
 std::optional<Keypad> Connect(std::ostream& err) {
     std::string error;
     Keypad keypad;
-    keypad.backend = r27::CreateBackendFromEnvironment(error);
+    // Said once, however often the command has to wait.
+    auto said = std::make_shared<bool>(false);
+    keypad.backend = r27::CreateBackendFromEnvironment(error, [said, &err] {
+        if (!std::exchange(*said, true)) {
+            err << DeviceText::Waiting << std::endl;
+        }
+    });
     if (!keypad.backend) {
         err << "r27ctl: " << error << "\n";
         return std::nullopt;
