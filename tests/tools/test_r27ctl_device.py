@@ -208,7 +208,7 @@ class Keypad(unittest.TestCase):
         self.assertTrue(saved.startswith(BACKUP_SAVED), saved)
         backup = saved.removeprefix(BACKUP_SAVED)
         self.assertEqual(os.path.dirname(backup), self.backups)
-        self.assertRegex(os.path.basename(backup), r"^\d{8}-\d{6}(-\d+)?\.r27$")
+        self.assertRegex(os.path.basename(backup), r"^\d{8}T\d{6}Z(-\d+)?\.r27$")
         self.assertEqual(stat.S_IMODE(os.stat(self.backups).st_mode), 0o700)
         self.assertEqual(stat.S_IMODE(os.stat(backup).st_mode), 0o600)
         # The backup is what a download right before the upload would have written.
