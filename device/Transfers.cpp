@@ -95,6 +95,35 @@ private:
 
 enum class ReadResult { Complete, Failed, Cancelled };
 
+// Reads one setting into `answer` (which keeps its fill where nothing was received). Once a request of the
+// command went unanswered (`missed`), its answer may still come right after a later request is written and
+// be taken for that one's: the answers carry no request code to tell them apart. So after a time-out an
+// answer counts only when a second read gives the same; a third read settles it when the first was such a
+// late answer. Answers that never agree leave the setting unanswered.
+bool ReadSetting(CHidDevice& device, int (CHidDevice::*request)(Report&), Report& answer, bool& missed) {
+    constexpr int MaxConfirmingReads = 2;
+    Report previous = answer;
+    if ((device.*request)(previous) != ExchangeOk) {
+        missed = true;
+        return false;
+    }
+    for (int read = 0; missed && read < MaxConfirmingReads; ++read) {
+        Report again = answer;
+        if ((device.*request)(again) != ExchangeOk) {
+            return false;
+        }
+        if (again == previous) {
+            break;
+        }
+        previous = again;
+        if (read + 1 == MaxConfirmingReads) {
+            return false;
+        }
+    }
+    answer = previous;
+    return true;
+}
+
 // What a download reads: the image into `image` (whole, or partly on failure), then the three settings
 // into `answers`. The keypad may be stopped before any exchange.
 ReadResult ReadKeypad(CHidDevice& device, DeviceImage& image, DownloadOutcome& answers, Tracker& tracker) {
@@ -110,20 +139,23 @@ ReadResult ReadKeypad(CHidDevice& device, DeviceImage& image, DownloadOutcome& a
         }
     }
     Report lockKeys = FilledReport(0xFF);
-    const std::array<std::function<void()>, SettingsRequestCount> settings = {
-        [&] {
-            answers.pointingDeviceOk =
-                device.RequestPointingDevice(answers.pointingDeviceAnswer) == ExchangeOk;
-        },
-        [&] { answers.informationOk = device.RequestInformation(answers.informationAnswer) == ExchangeOk; },
-        [&] { answers.lockKeysOk = device.RequestLockKeys(lockKeys) == ExchangeOk; },
+    struct Setting {
+        int (CHidDevice::*request)(Report&);
+        Report& answer;
+        bool& ok;
     };
-    for (const auto& request : settings) {
+    const std::array<Setting, SettingsRequestCount> settings = {
+        Setting{&CHidDevice::RequestPointingDevice, answers.pointingDeviceAnswer, answers.pointingDeviceOk},
+        Setting{&CHidDevice::RequestInformation, answers.informationAnswer, answers.informationOk},
+        Setting{&CHidDevice::RequestLockKeys, lockKeys, answers.lockKeysOk},
+    };
+    bool missed = false;
+    for (const Setting& setting : settings) {
         if (tracker.CancelRequested()) {
             return ReadResult::Cancelled;
         }
         tracker.Next(TransferStep::Reading, BlockCount, BlockCount, true);
-        request();
+        setting.ok = ReadSetting(device, setting.request, setting.answer, missed);
     }
     if (answers.lockKeysOk) {
         answers.lockKeyByte = lockKeys[ReportOffset::LockKeys];
@@ -183,7 +215,7 @@ void Verify(CHidDevice& device, Tracker& tracker, UploadOutcome& outcome) {
 UploadOutcome UploadConfiguration(CHidDevice& device, const UploadOptions& options,
                                   const TransferMonitor& monitor) {
     UploadOutcome outcome;
-    OpenKeypad keypad(device);
+    OpenKeypad keypad(device, monitor);
     if (!keypad.Found(outcome)) {
         return outcome;
     }
@@ -303,7 +335,7 @@ bool AllSettingsDownloaded(const DownloadOutcome& outcome) {
 
 InformationOutcome ReadDeviceInformation(CHidDevice& device) {
     InformationOutcome outcome;
-    OpenKeypad keypad(device, monitor);
+    OpenKeypad keypad(device);
     if (!keypad.Found(outcome)) {
         return outcome;
     }
