@@ -257,8 +257,8 @@ bool CR27View::MayClose() {
     return SaveOrDiscardChanges();
 }
 
-void CR27View::NoteConfigurationReplaced(int commandId) {
-    history.NoteReplaced(commandId);
+void CR27View::NoteConfigurationReplaced(int commandId, bool complete) {
+    history.NoteReplaced(commandId, complete);
 }
 
 void CR27View::NoteConfigurationKept() {

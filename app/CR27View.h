@@ -67,8 +67,9 @@ public:
     // not modified, or the user saved it or chose to discard it.
     bool MayClose();
 
-    // New, Open or a download has replaced the configuration (`commandId` names the command).
-    void NoteConfigurationReplaced(int commandId);
+    // New, Open or a download has replaced the configuration (`commandId` names the command); an incomplete
+    // one (a download that kept some earlier settings) leaves the editor changed.
+    void NoteConfigurationReplaced(int commandId, bool complete = true);
     // Save has taken the configuration as it is.
     void NoteConfigurationKept();
     // An upload has taken the key layers and macros as they are.

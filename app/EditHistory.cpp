@@ -58,9 +58,9 @@ void EditHistory::NoteEdit(const PageEdit& edit) {
     Push(current, std::move(after), StepName{edit, 0});
 }
 
-void EditHistory::NoteReplaced(int commandId) {
+void EditHistory::NoteReplaced(int commandId, bool complete) {
     auto after = std::make_shared<const EditorFileState>(CaptureEditorState(view));
-    clean = *after;
+    clean = complete ? std::optional(*after) : std::nullopt;
     if (!current || *after != *current) {
         Push(current, std::move(after), StepName{std::nullopt, commandId});
     }
@@ -73,7 +73,9 @@ void EditHistory::NoteKept() {
 }
 
 void EditHistory::NoteUploaded() {
-    clean.configuration = CaptureEditorState(view).configuration;
+    if (clean) {
+        clean->configuration = CaptureEditorState(view).configuration;
+    }
     Q_EMIT Changed();
 }
 
@@ -118,7 +120,7 @@ const StepName* EditHistory::RedoStep() const {
 }
 
 bool EditHistory::IsModified() const {
-    return CaptureEditorState(view) != clean;
+    return !clean || CaptureEditorState(view) != *clean;
 }
 
 } // namespace r27

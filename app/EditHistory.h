@@ -37,8 +37,8 @@ public:
     // A page edit has been made: one step, if the configuration changed.
     void NoteEdit(const PageEdit& edit);
     // New, Open or a download has replaced the configuration: one step if it changed, and the new one is
-    // unmodified.
-    void NoteReplaced(int commandId);
+    // unmodified, unless it is incomplete: then it is modified until it is saved or replaced again.
+    void NoteReplaced(int commandId, bool complete = true);
     // The configuration was saved as the view holds it: unmodified from now on.
     void NoteKept();
     // The key layers and macros were uploaded as the view holds them. The other settings never go to the
@@ -74,7 +74,8 @@ private:
     CR27View& view;
     QUndoStack stack;
     State current;
-    EditorFileState clean;
+    // None: no configuration counts as unmodified.
+    std::optional<EditorFileState> clean;
 };
 
 } // namespace r27

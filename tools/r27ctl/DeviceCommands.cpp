@@ -95,6 +95,39 @@ bool Confirmed(std::string_view question, bool yes, std::ostream& err) {
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
+// The settings whose requests a download's keypad did not answer, named for a message; empty when it
+// answered every one.
+std::string UnansweredSettings(const r27::DownloadOutcome& outcome) {
+    std::string missing;
+    for (const auto& [answered, what] :
+         {std::pair{outcome.pointingDeviceOk, "pointing-device settings"},
+          std::pair{outcome.informationOk, "custom bytes"}, std::pair{outcome.lockKeysOk, "lock keys"}}) {
+        if (!answered) {
+            missing += (missing.empty() ? "" : ", ") + std::string(what);
+        }
+    }
+    return missing;
+}
+
+// ReadKeypad, telling the caller which settings went unanswered when `settings` lets the read go on.
+int ReadKeypadInto(r27::EditorFileState& state, bool settings, std::ostream& err, std::string& unanswered) {
+    auto keypad = Connect(err);
+    if (!keypad) {
+        return ExitUsbError;
+    }
+    const r27::DownloadOutcome outcome = r27::DownloadConfiguration(*keypad->device);
+    if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
+        return status;
+    }
+    unanswered = UnansweredSettings(outcome);
+    if (settings && !unanswered.empty()) {
+        err << DeviceText::UsbError << "\nr27ctl: the keypad did not tell its " << unanswered << "\n";
+        return ExitUsbError;
+    }
+    state = r27::DownloadedState(*keypad->device, outcome);
+    return ExitOk;
+}
+
 // After a failed upload: what became of the keypad, and where its previous configuration is.
 void ReportUploadFailure(const r27::UploadOutcome& outcome, std::ostream& err) {
     if (outcome.differingBlock) {
@@ -179,6 +212,7 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
     }
     if (outcome.erase.Refused()) {
         ReportRefusal(outcome.erase.reasonCode, err);
+        err << DeviceText::NothingWritten << "\n";
         ReportUploadFailure(outcome, err);
         return ExitKeypadRefused;
     }
@@ -194,42 +228,28 @@ int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
         return ExitUsage;
     }
     // What the editor holds after a download from a fresh start; a page whose request failed keeps its
-    // fresh-start values.
+    // fresh-start values, and the user is told which.
     r27::EditorFileState state;
-    if (const int status = ReadKeypad(state, false, err); status != ExitOk) {
+    std::string unanswered;
+    if (const int status = ReadKeypadInto(state, false, err, unanswered); status != ExitOk) {
         return status;
     }
-    const std::string error = r27::WriteKeytableFile(std::string(args[0]), state.BuildKeytable());
+    const std::string file(args[0]);
+    const std::string error = r27::WriteKeytableFile(file, state.BuildKeytable());
     if (!error.empty()) {
         err << "r27ctl: " << error << "\n";
         return ExitInvalidFile;
+    }
+    if (!unanswered.empty()) {
+        err << "r27ctl: the keypad did not tell its " << unanswered << "; " << r27::DisplayPath(file)
+            << " holds their fresh-start values\n";
     }
     return ExitOk;
 }
 
 int ReadKeypad(r27::EditorFileState& state, bool settings, std::ostream& err) {
-    auto keypad = Connect(err);
-    if (!keypad) {
-        return ExitUsbError;
-    }
-    const r27::DownloadOutcome outcome = r27::DownloadConfiguration(*keypad->device);
-    if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
-        return status;
-    }
-    if (settings && !r27::AllSettingsDownloaded(outcome)) {
-        std::string missing;
-        for (const auto& [answered, what] :
-             {std::pair{outcome.pointingDeviceOk, "pointing-device settings"},
-              std::pair{outcome.informationOk, "custom bytes"}, std::pair{outcome.lockKeysOk, "lock keys"}}) {
-            if (!answered) {
-                missing += (missing.empty() ? "" : ", ") + std::string(what);
-            }
-        }
-        err << DeviceText::UsbError << "\nr27ctl: the keypad did not tell its " << missing << "\n";
-        return ExitUsbError;
-    }
-    state = r27::DownloadedState(*keypad->device, outcome);
-    return ExitOk;
+    std::string unanswered;
+    return ReadKeypadInto(state, settings, err, unanswered);
 }
 
 int RunErase(CommandArgs args, std::ostream& out, std::ostream& err) {
