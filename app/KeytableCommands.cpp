@@ -78,7 +78,7 @@ QString KeytableCommands::AskForFile(FileDialogMode mode) {
 }
 
 void KeytableCommands::RememberFolderOf(const QString& path) {
-    lastFolder = QFileInfo(path).absolutePath();
+    lastFolder = FolderToRemember(path, lastFolder);
 }
 
 bool KeytableCommands::ConfirmReplace(const QString& path) {

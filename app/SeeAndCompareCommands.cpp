@@ -32,7 +32,7 @@ void SeeAndCompareCommands::ExportSheet(const EditorFileState& state) {
     if (path.isEmpty()) {
         return;
     }
-    lastFolder = QFileInfo(path).absolutePath();
+    lastFolder = FolderToRemember(path, lastFolder);
     if (!SheetFormatForPath(LocalPath(path))) {
         Message(text::SheetFormats, text::ExportSheetCaption, QMessageBox::Information);
         return;
