@@ -41,6 +41,10 @@ void CDialogTransferProgress::Show(const TransferProgress& progress) {
     if (!cancelRequested) {
         step->setText(StepText(progress));
         cancel->setEnabled(cancellable);
+        // A step named at length (the wait for another program) is shown whole.
+        if (step->sizeHint().width() > step->width()) {
+            adjustSize();
+        }
     }
     const int total = static_cast<int>(std::max<std::size_t>(progress.total, 1));
     bar->setRange(0, total);

@@ -208,6 +208,22 @@ TEST_F(TransferCommands, TheProgressDialogShowsTheStepInTheWindowsLanguage) {
     }
 }
 
+// While another program has the keypad, the dialog says that it waits, whole, in the window's language; a
+// wait cannot be cancelled.
+TEST_F(TransferCommands, TheWaitForAnotherProgramIsShownWhole) {
+    InstallEnglishModule();
+    for (const QString& tag : QStringList{"de-DE", "en-EN"}) {
+        SCOPED_TRACE(tag.toStdString());
+        CDialogTransferProgress dialog(&frame(), tag, QStringLiteral("Download"));
+        dialog.show();
+        dialog.Show(TransferProgress{TransferStep::Waiting, 0, 0, 0, 0, false});
+        EXPECT_EQ(dialog.StepLabel()->text(), LoadLangString(text::TransferWaiting, tag));
+        EXPECT_GE(dialog.StepLabel()->width(), dialog.StepLabel()->sizeHint().width());
+        EXPECT_FALSE(dialog.CancelButton()->isEnabled());
+        dialog.Finish();
+    }
+}
+
 // A download, or the read of a comparison, cancelled at any moment, even after its last answer, leaves the
 // editor as it was and shows nothing.
 TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
