@@ -41,6 +41,10 @@ void CDialogTransferProgress::Show(const TransferProgress& progress) {
     if (!cancelRequested) {
         step->setText(StepText(progress));
         cancel->setEnabled(cancellable);
+        // A step named at length (the wait for another program) is shown whole.
+        if (step->sizeHint().width() > step->width()) {
+            adjustSize();
+        }
     }
     const int total = static_cast<int>(std::max<std::size_t>(progress.total, 1));
     bar->setRange(0, total);
@@ -73,6 +77,8 @@ void CDialogTransferProgress::closeEvent(QCloseEvent* event) {
 
 QString CDialogTransferProgress::StepText(const TransferProgress& progress) const {
     switch (progress.step) {
+    case TransferStep::Waiting:
+        return LoadLangString(text::TransferWaiting, tag);
     case TransferStep::Reading:
         return LoadLangString(text::TransferReading, tag);
     case TransferStep::SavingBackup:

@@ -292,8 +292,8 @@ bool CR27View::MayClose() {
 }
 
 void CR27View::NoteConfigurationReplaced(int commandId, const std::optional<EditorFileState>& source,
-                                         const EditorFile& file) {
-    history.NoteReplaced(commandId, source, StepFiles{currentFile, file});
+                                         const EditorFile& file, bool complete) {
+    history.NoteReplaced(commandId, source, StepFiles{currentFile, file}, complete);
     SetCurrentFile(file);
 }
 

@@ -83,9 +83,10 @@ public:
     // New, Open or a download has replaced the configuration (`commandId` names the command). `source` is
     // what the file or keypad held, when the editor shows more than that (completed FN copies): the
     // editor then holds changes that are not saved. `file` becomes the editor's file: none after New and
-    // a download.
+    // a download. An incomplete configuration (a download that kept some earlier settings) also leaves the
+    // editor changed.
     void NoteConfigurationReplaced(int commandId, const std::optional<EditorFileState>& source = std::nullopt,
-                                   const EditorFile& file = {});
+                                   const EditorFile& file = {}, bool complete = true);
     // The file given on the command line has been shown: the history starts with it.
     void NoteConfigurationStarted(const EditorFileState& source, const EditorFile& file);
     // Says in the status bar how many keys Open or a download gave their FN copy; nothing for none.

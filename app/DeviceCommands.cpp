@@ -16,6 +16,7 @@
 #include "uibase/ResourceIds.h"
 
 #include <QScopeGuard>
+#include <QStringList>
 
 #include <cerrno>
 #include <utility>
@@ -58,7 +59,8 @@ CommandResult DeviceCommands::Upload() {
     }
     // A keypad that refused to erase was not written to; saying "transferred" would be untrue.
     if (outcome.erase.Refused()) {
-        ShowEraseRefusal(outcome.erase.reasonCode);
+        ShowEraseRefusal(outcome.erase.reasonCode,
+                         Text(text::UploadRefusedNothingWritten).arg(ShownPath(outcome.backupFile)));
         return CommandResult::NothingDone;
     }
     view.NoteConfigurationUploaded();
@@ -80,7 +82,7 @@ CommandResult DeviceCommands::Download() {
         static_cast<DeviceConfiguration&>(view.Device()) = before;
         return CommandResult::NothingDone;
     }
-    if (!ReportFailure(outcome)) {
+    if (!ReportFailure(outcome, Text(text::DownloadFailedEditorUnchanged))) {
         return CommandResult::NothingDone;
     }
     // The transfer has put the keypad's layers and macros into the device object; the pages take them, and
@@ -90,8 +92,25 @@ CommandResult DeviceCommands::Download() {
     EditorFileState state = asRead;
     const std::size_t completed = CompleteFnCopies(state.configuration);
     ShowEditorState(view, state, ShowOrder::Download);
-    view.NoteConfigurationReplaced(command::Download, asRead);
+    // Settings the keypad did not tell keep what the editor showed, which is not what the keypad holds: the
+    // editor stays changed until it is saved, and says which they are.
+    const bool complete = AllSettingsDownloaded(outcome);
+    view.NoteConfigurationReplaced(command::Download, asRead, {}, complete);
     view.NoteFnCopiesCompleted(completed);
+    if (!complete) {
+        QStringList kept;
+        for (const auto& [answered, name] :
+             {std::pair{outcome.pointingDeviceOk, text::SettingsPointingDevice},
+              std::pair{outcome.informationOk, text::SettingsCustomBytes},
+              std::pair{outcome.lockKeysOk, text::SettingsLockKeys}}) {
+            if (!answered) {
+                kept.append(Text(name));
+            }
+        }
+        ShowMessageBox(MessageBoxRequest{
+            &view, Text(text::DownloadIncompleteCaption),
+            Text(text::DownloadSettingsKept).arg(kept.join(QStringLiteral(", "))), QMessageBox::Warning});
+    }
     return CommandResult::Done;
 }
 
@@ -114,7 +133,7 @@ void DeviceCommands::Erase() {
     if (outcome.answerCode == 0) {
         Message(text::OperationDone, text::OperationDoneCaption, QMessageBox::Information);
     } else {
-        ShowEraseRefusal(outcome.reasonCode);
+        ShowEraseRefusal(outcome.reasonCode, QString());
     }
 }
 
@@ -127,6 +146,12 @@ void DeviceCommands::ShowInformation() {
     NoteAccess(probe);
     if (probe.status == DeviceStatus::NoKeypad) {
         Message(text::NoDevice, text::NoDeviceCaption, QMessageBox::Information);
+        return;
+    }
+    // A keypad that cannot be opened for reading and writing answers nothing: an empty dialog would not say
+    // why, the USB error does (and, where permissions are why, how to give access).
+    if (probe.noAccess) {
+        ShowUsbError(probe);
         return;
     }
     CDialogDeviceInfo dialog(&view);
@@ -177,7 +202,12 @@ bool DeviceCommands::ReportFailure(const DeviceOutcome& outcome, const QString& 
 }
 
 void DeviceCommands::ShowUsbError(const DeviceOutcome& outcome, const QString& informativeText) {
-    Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information, QMessageBox::Ok, informativeText,
+    // What the backend knows beyond "no answer" (an emulated keypad's state file), naming the file.
+    QString shown = informativeText;
+    if (const std::string reason = view.Backend().FailureReason(); !reason.empty()) {
+        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n\n")) + QString::fromStdString(reason);
+    }
+    Message(text::UsbError, text::UsbErrorCaption, QMessageBox::Information, QMessageBox::Ok, shown,
             outcome.accessDenied ? Text(text::KeypadAccessDenied) : QString());
 }
 
@@ -225,13 +255,13 @@ void DeviceCommands::NoteAccess(const DeviceOutcome& outcome) {
     }
 }
 
-void DeviceCommands::ShowEraseRefusal(std::uint8_t reasonCode) {
+void DeviceCommands::ShowEraseRefusal(std::uint8_t reasonCode, const QString& informativeText) {
     const std::string_view reason = EraseReasonText(reasonCode);
     ShowMessageBox(
         MessageBoxRequest{&view, Text(text::ErrorCaption),
                           Text(text::ErrorOccurred) + QStringLiteral(": ") +
                               QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())),
-                          QMessageBox::Critical, QMessageBox::Ok});
+                          QMessageBox::Critical, QMessageBox::Ok, informativeText});
 }
 
 } // namespace r27

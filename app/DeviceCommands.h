@@ -62,8 +62,8 @@ private:
     QString Text(int id) const;
     // A keypad that is present but may not be opened fails like a silent one; the debug output says why.
     void NoteAccess(const DeviceOutcome& outcome);
-    // Error 127 with the keypad's reason for refusing an erase.
-    void ShowEraseRefusal(std::uint8_t reasonCode);
+    // Error 127 with the keypad's reason for refusing an erase, and what that left.
+    void ShowEraseRefusal(std::uint8_t reasonCode, const QString& informativeText);
 
     CR27View& view;
     bool busy = false;

@@ -61,9 +61,9 @@ void EditHistory::NoteEdit(const PageEdit& edit) {
 }
 
 void EditHistory::NoteReplaced(int commandId, const std::optional<EditorFileState>& source,
-                               const StepFiles& files) {
+                               const StepFiles& files, bool complete) {
     auto after = std::make_shared<const EditorFileState>(CaptureEditorState(view));
-    clean = source.value_or(*after);
+    clean = complete ? std::optional(source.value_or(*after)) : std::nullopt;
     if (!current || *after != *current) {
         Push(current, std::move(after), StepName{std::nullopt, commandId}, files);
     }
@@ -76,7 +76,9 @@ void EditHistory::NoteKept() {
 }
 
 void EditHistory::NoteUploaded() {
-    clean.configuration = CaptureEditorState(view).configuration;
+    if (clean) {
+        clean->configuration = CaptureEditorState(view).configuration;
+    }
     Q_EMIT Changed();
 }
 
@@ -124,7 +126,7 @@ const StepName* EditHistory::RedoStep() const {
 }
 
 bool EditHistory::IsModified() const {
-    return CaptureEditorState(view) != clean;
+    return !clean || CaptureEditorState(view) != *clean;
 }
 
 } // namespace r27

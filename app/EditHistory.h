@@ -49,9 +49,10 @@ public:
     void NoteEdit(const PageEdit& edit);
     // New, Open or a download has replaced the configuration: one step if it changed, which also takes the
     // editor from one file to the other. The new configuration is unmodified, unless it differs from
-    // `source`, what the file or keypad held.
+    // `source`, what the file or keypad held, or it is incomplete: then it is modified until it is saved or
+    // replaced again.
     void NoteReplaced(int commandId, const std::optional<EditorFileState>& source = std::nullopt,
-                      const StepFiles& files = {});
+                      const StepFiles& files = {}, bool complete = true);
     // The configuration was saved as the view holds it: unmodified from now on.
     void NoteKept();
     // The key layers and macros were uploaded as the view holds them. The other settings never go to the
@@ -88,7 +89,8 @@ private:
     CR27View& view;
     QUndoStack stack;
     State current;
-    EditorFileState clean;
+    // None: no configuration counts as unmodified.
+    std::optional<EditorFileState> clean;
 };
 
 } // namespace r27

@@ -49,6 +49,12 @@ QString FileProblemText(const FileProblem& problem, const QString& tag) {
         return Text(text::FileIsNotRegular, tag);
     case Kind::LinkToNothing:
         return Text(text::FileIsLinkToNothing, tag);
+    case Kind::ForeignLink:
+        return Text(text::FileIsForeignLink, tag);
+    case Kind::NotOwnFile:
+        return Text(text::FileOfAnotherUser, tag);
+    case Kind::ChangedMeanwhile:
+        return Text(text::FileChangedMeanwhile, tag);
     case Kind::TooLarge:
         return Text(text::FileTooLarge, tag).arg(problem.count);
     case Kind::Empty:

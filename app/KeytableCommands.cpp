@@ -139,7 +139,7 @@ QString KeytableCommands::AskForFile(FileDialogMode mode) {
 }
 
 void KeytableCommands::RememberFolderOf(const QString& path) {
-    const QString folder = QFileInfo(path).absolutePath();
+    const QString folder = FolderToRemember(path, lastFolder);
     if (folder != lastFolder) {
         lastFolder = folder;
         view.Settings().SetLastFolder(EditorSettings::Dialog::Keytable, folder);

@@ -34,7 +34,7 @@ void SeeAndCompareCommands::ExportSheet(const EditorFileState& state) {
     if (path.isEmpty()) {
         return;
     }
-    if (const QString folder = QFileInfo(path).absolutePath(); folder != lastFolder) {
+    if (const QString folder = FolderToRemember(path, lastFolder); folder != lastFolder) {
         lastFolder = folder;
         view.Settings().SetLastFolder(EditorSettings::Dialog::Sheet, folder);
     }

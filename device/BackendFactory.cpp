@@ -24,7 +24,7 @@ std::optional<std::chrono::milliseconds> ParseEmulatorLatency(std::string_view t
     return std::chrono::milliseconds(value);
 }
 
-std::unique_ptr<HidBackend> CreateBackendFromEnvironment(std::string& error) {
+std::unique_ptr<HidBackend> CreateBackendFromEnvironment(std::string& error, std::function<void()> waiting) {
     const char* stateFile = std::getenv("R27_EMULATOR");
     if (stateFile == nullptr || *stateFile == '\0') {
         return std::make_unique<HidapiBackend>();
@@ -42,6 +42,7 @@ std::unique_ptr<HidBackend> CreateBackendFromEnvironment(std::string& error) {
     }
     auto emulator = std::make_unique<KeypadEmulator>(KeypadState(), std::move(*faults));
     emulator->SetLatency(*latency);
+    emulator->SetWaitObserver(std::move(waiting));
     if (!emulator->KeepStateIn(stateFile, error)) {
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace r27 {
 
@@ -29,6 +30,7 @@ int CHidDevice::Open() {
     Close();
     openedWithoutAccess = false;
     accessDenied = false;
+    answerMissed = false;
 
     int counted = 0;
     std::set<std::string> seenPaths;
@@ -129,7 +131,14 @@ std::uint32_t CHidDevice::ReadReport(HidHandle readHandle, Report* answer, std::
     return ReadReportFailed;
 }
 
-void CHidDevice::DropPendingReports(HidHandle readHandle) {
+std::chrono::milliseconds CHidDevice::LateAnswerGrace() const {
+    // A quarter of the time-out: long enough for an answer that only just missed it, short enough not to
+    // slow a download whose keypad does not answer a setting at all.
+    constexpr std::chrono::milliseconds MaximumGrace{250};
+    return std::clamp(answerTimeout / 4, std::chrono::milliseconds(1), MaximumGrace);
+}
+
+void CHidDevice::DropPendingReports(HidHandle readHandle, std::chrono::milliseconds grace) {
     // Bounded, so that a device that never stops sending cannot keep a request from being written.
     constexpr int MaxDroppedReports = 256;
     if (readHandle == InvalidHidHandle) {
@@ -137,8 +146,14 @@ void CHidDevice::DropPendingReports(HidHandle readHandle) {
     }
     Report stale;
     for (int i = 0; i < MaxDroppedReports; ++i) {
+        if (backend.Read(readHandle, stale, grace).status != HidReadStatus::Ok) {
+            break;
+        }
+    }
+    // What arrived while the last wait gave up.
+    for (int i = 0; grace.count() > 0 && i < MaxDroppedReports; ++i) {
         if (backend.Read(readHandle, stale, std::chrono::milliseconds(0)).status != HidReadStatus::Ok) {
-            return;
+            break;
         }
     }
 }
@@ -146,12 +161,15 @@ void CHidDevice::DropPendingReports(HidHandle readHandle) {
 int CHidDevice::Transact(const Report& request, Report& received, std::uint8_t& count) {
     count = 0;
     const HidInterfaceSlot& config = slots[ConfigInterfaceSlot];
-    DropPendingReports(config.readHandle);
+    DropPendingReports(config.readHandle,
+                       std::exchange(answerMissed, false) ? LateAnswerGrace() : std::chrono::milliseconds(0));
     if (config.writeHandle == InvalidHidHandle || !backend.Write(config.writeHandle, request)) {
         return ExchangeWriteFailed;
     }
     received.fill(0);
-    if (ReadReport(config.readHandle, &received, &count) != ReadReportOk) {
+    const std::uint32_t status = ReadReport(config.readHandle, &received, &count);
+    if (status != ReadReportOk) {
+        answerMissed = status == ReadReportTimedOut;
         return ExchangeReadFailed;
     }
     return ExchangeOk;

@@ -66,7 +66,10 @@ public:
     // Writes request on the configuration interface and reads its answer; the bytes received replace the
     // start of answer, the rest of answer keeps what the caller put there. Reports that arrived before the
     // request was written (a late answer to an earlier request that timed out) are dropped first, so that
-    // none of them is taken for this request's answer.
+    // none of them is taken for this request's answer; after a request whose answer did not come in time,
+    // the next one first waits a short grace time for that answer to come and drops it too. An answer that
+    // comes later still cannot be told from this request's own (the answers carry no request code): callers
+    // that go on after a time-out read again to confirm (see the download's settings).
     int Exchange(const Report& request, Report& answer);
 
     // Reads blocks 0..247 into image, stopping at the first failing block.
@@ -87,14 +90,21 @@ public:
     // Whether that was because this user may not open it (and not for another reason).
     bool AccessDenied() const { return accessDenied; }
 
+    // The transport the keypad is reached through.
+    HidBackend& Backend() const { return backend; }
+
     std::chrono::milliseconds AnswerTimeout() const { return answerTimeout; }
     void SetAnswerTimeout(std::chrono::milliseconds timeout) { answerTimeout = timeout; }
 
     std::array<HidInterfaceSlot, InterfaceSlotCount> slots;
     AccessValue accessValue;
 
+    // How long a request after one that went unanswered first waits for that late answer.
+    std::chrono::milliseconds LateAnswerGrace() const;
+
 private:
-    void DropPendingReports(HidHandle readHandle);
+    // Drops the reports that have arrived; with a grace time, also those that arrive within it.
+    void DropPendingReports(HidHandle readHandle, std::chrono::milliseconds grace);
     // Writes request and reads the answer into received (zeroed first); count is what was received.
     int Transact(const Report& request, Report& received, std::uint8_t& count);
 
@@ -102,6 +112,8 @@ private:
     std::chrono::milliseconds answerTimeout;
     bool openedWithoutAccess = false;
     bool accessDenied = false;
+    // The last request's answer did not come in time, and may still come.
+    bool answerMissed = false;
 };
 
 } // namespace r27

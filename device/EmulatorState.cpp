@@ -249,7 +249,19 @@ std::optional<KeypadState> ParseKeypadState(std::string_view text, std::string& 
     return state;
 }
 
-std::optional<KeypadState> LoadOrCreateKeypadState(const std::filesystem::path& file, std::string& error) {
+std::string CheckKeypadStateFile(const std::filesystem::path& file) {
+    FileProblem problem;
+    AtomicWriteOptions options;
+    options.ownFileOnly = true;
+    std::string reason = CheckWriteTarget(file, &problem, options);
+    if (problem.kind == FileProblem::Kind::Directory || problem.kind == FileProblem::Kind::NotRegularFile) {
+        return DisplayPath(file) + ": not a keypad emulator state file (not a regular file)";
+    }
+    return reason;
+}
+
+std::optional<KeypadState> LoadOrCreateKeypadState(const std::filesystem::path& file, std::string& error,
+                                                   FileSnapshot* read) {
     const std::string name = DisplayPath(file);
     RegularFile opened(file);
     switch (opened.Status()) {
@@ -260,10 +272,16 @@ std::optional<KeypadState> LoadOrCreateKeypadState(const std::filesystem::path& 
             error = name + ": " + std::generic_category().message(opened.Error());
             return std::nullopt;
         }
-        if (KeypadState fresh; SaveKeypadState(file, fresh, error)) {
-            return fresh;
+        {
+            // Created only where nothing lies yet: a file another program made meanwhile is that program's.
+            FileSnapshot none;
+            FileSnapshot& created = read != nullptr ? *read : none;
+            created = FileSnapshot{};
+            if (KeypadState fresh; SaveKeypadState(file, fresh, error, &created)) {
+                return fresh;
+            }
+            return std::nullopt;
         }
-        return std::nullopt;
     case FileOpenStatus::Directory:
     case FileOpenStatus::NotRegular:
         error = name + ": not a keypad emulator state file (not a regular file)";
@@ -287,14 +305,23 @@ std::optional<KeypadState> LoadOrCreateKeypadState(const std::filesystem::path& 
         ParseKeypadState(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), reason);
     if (!state) {
         error = name + ": not a valid keypad emulator state file (" + reason + ")";
+        return std::nullopt;
+    }
+    if (read != nullptr) {
+        *read = FileSnapshot{true, opened.Identity(), ContentHash(bytes)};
     }
     return state;
 }
 
-bool SaveKeypadState(const std::filesystem::path& file, const KeypadState& state, std::string& error) {
+bool SaveKeypadState(const std::filesystem::path& file, const KeypadState& state, std::string& error,
+                     FileSnapshot* fingerprint) {
     const std::string text = FormatKeypadState(state);
-    error =
-        WriteFileAtomically(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    AtomicWriteOptions options;
+    options.ownFileOnly = true;
+    options.expected = fingerprint;
+    options.written = fingerprint;
+    error = WriteFileAtomically(
+        file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), nullptr, options);
     return error.empty();
 }
 

@@ -9,6 +9,7 @@
 
 #include "device/Protocol.h"
 #include "model/DeviceConfiguration.h"
+#include "model/RegularFile.h"
 
 namespace r27 {
 
@@ -35,10 +36,20 @@ struct KeypadState {
 std::string FormatKeypadState(const KeypadState& state);
 std::optional<KeypadState> ParseKeypadState(std::string_view text, std::string& error);
 
-// Reads the state file; a missing file is created holding an erased keypad.
-std::optional<KeypadState> LoadOrCreateKeypadState(const std::filesystem::path& file, std::string& error);
-// Writes a temporary file beside the state file and renames it over the state file, so that a reader
-// never sees a half-written state.
-bool SaveKeypadState(const std::filesystem::path& file, const KeypadState& state, std::string& error);
+// Whether `file` may be the state file, found as a save would find it, without creating anything: the user's
+// own regular file (or a link of the user's to one), or a name where none lies yet. Empty when it may,
+// otherwise the reason, naming the file.
+std::string CheckKeypadStateFile(const std::filesystem::path& file);
+
+// Reads the state file; a missing file is created holding an erased keypad. `read`, when given, receives
+// the fingerprint of the file read (or created).
+std::optional<KeypadState> LoadOrCreateKeypadState(const std::filesystem::path& file, std::string& error,
+                                                   FileSnapshot* read = nullptr);
+// Writes a temporary file beside the state file and renames it over the state file, so that a reader never
+// sees a half-written state; only a file of the user's own is replaced. With `fingerprint`, only while the
+// file is still the one it names (one that another program changed meanwhile is refused and kept), and it
+// then receives the fingerprint of the file written.
+bool SaveKeypadState(const std::filesystem::path& file, const KeypadState& state, std::string& error,
+                     FileSnapshot* fingerprint = nullptr);
 
 } // namespace r27

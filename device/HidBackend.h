@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,6 +83,14 @@ public:
     virtual HidReadResult Read(HidHandle handle, std::span<std::uint8_t> buffer,
                                std::chrono::milliseconds timeout) = 0;
     virtual void Close(HidHandle handle) = 0;
+
+    // Sets what is called when opening has to wait for another program that has the keypad (as an emulated
+    // keypad waits for its state file); returns the function set before. A backend that never waits keeps
+    // nothing.
+    virtual std::function<void()> SetWaitObserver(std::function<void()> /*observer*/) { return {}; }
+    // Why the keypad failed where the backend knows more than "no answer" (an emulated keypad's state file
+    // that is damaged or was changed by another program), naming the file; empty otherwise.
+    virtual std::string FailureReason() const { return {}; }
 };
 
 } // namespace r27

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "device/CHidDevice.h"
 #include "device/EmulatorPlug.h"
 #include "model/DebugOutput.h"
@@ -85,11 +87,20 @@ KeypadEmulator::KeypadEmulator(KeypadState state, EmulatorFaults faults)
 }
 
 bool KeypadEmulator::KeepStateIn(std::filesystem::path file, std::string& error) {
-    auto lock = StateFileLock::Acquire(file, error);
-    if (!lock) {
+    error = CheckKeypadStateFile(file);
+    if (!error.empty()) {
         return false;
     }
-    auto state = LoadOrCreateKeypadState(file, error);
+    // A file that is there is read without the lock: every save renames a whole file into place. Only a
+    // missing one is created under the lock, so that two programs starting together make one file.
+    std::optional<StateFileLock> lock;
+    if (struct stat info{}; ::lstat(file.c_str(), &info) != 0) {
+        lock = StateFileLock::Acquire(file, error, waitObserver);
+        if (!lock) {
+            return false;
+        }
+    }
+    auto state = LoadOrCreateKeypadState(file, error, &stateFingerprint);
     if (!state) {
         return false;
     }
@@ -102,14 +113,18 @@ bool KeypadEmulator::KeepStateIn(std::filesystem::path file, std::string& error)
 }
 
 void KeypadEmulator::BeginSession() {
-    stateError.clear();
-    sessionLock = StateFileLock::Acquire(*stateFile, stateError);
+    stateError = CheckKeypadStateFile(*stateFile);
+    if (!stateError.empty()) {
+        DebugOutput(stateError + "\n");
+        return;
+    }
+    sessionLock = StateFileLock::Acquire(*stateFile, stateError, waitObserver);
     if (!sessionLock) {
         DebugOutput(stateError + "\n");
         return;
     }
     // Another program may have changed the keypad since this one last had it.
-    if (auto state = LoadOrCreateKeypadState(*stateFile, stateError)) {
+    if (auto state = LoadOrCreateKeypadState(*stateFile, stateError, &stateFingerprint)) {
         keypads[0] = std::move(*state);
     } else {
         DebugOutput(stateError + "\n");
@@ -120,18 +135,20 @@ void KeypadEmulator::EndSession() {
     if (unsavedWrites && !SaveState()) {
         DebugOutput("The emulated keypad could not keep its block writes in " + DisplayPath(*stateFile) +
                     "\n");
-        unsavedWrites = false;
     }
     sessionLock.reset();
 }
 
 bool KeypadEmulator::SaveState() {
     std::string error;
-    if (!SaveKeypadState(*stateFile, keypads[0], error)) {
+    unsavedWrites = false;
+    if (!SaveKeypadState(*stateFile, keypads[0], error, &stateFingerprint)) {
+        // Nothing more is answered in this session: the keypad cannot keep it, and the file is left to
+        // whoever changed it.
+        stateError = error;
         DebugOutput(error + "\n");
         return false;
     }
-    unsavedWrites = false;
     return true;
 }
 

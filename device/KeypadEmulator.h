@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "device/EmulatorState.h"
@@ -57,13 +59,21 @@ public:
     // lets go of the lock. An erase is written to the file before it is answered; block writes are written
     // together, before the next request that is no block write is answered or when the keypad is closed,
     // so that an upload writes the file twice instead of 249 times. A keypad that cannot keep what it was
-    // sent does not answer. The file is read (or created,
-    // holding an erased keypad) here already, so that a damaged one is refused before anything else; false
-    // with the reason in error then.
+    // sent (its file is no longer the one it read: another program changed it) does not answer, and takes
+    // no further request until it is closed. Only the user's own file serves, and it is checked before the
+    // lock is taken, so that nothing is created beside a file that is refused. The file is read (or
+    // created, holding an erased keypad) here already, so that a damaged one is refused before anything
+    // else; false with the reason in error then.
     bool KeepStateIn(std::filesystem::path file, std::string& error);
     // Why the keypad kept in a file could not be opened the last time (a damaged or unreadable state file,
-    // a lock that could not be had); empty when it could. Such a keypad takes no request until it is closed.
+    // a lock that could not be had), or could not keep what it was sent (a state file that another program
+    // changed meanwhile); empty when it could. Such a keypad takes no request until it is closed.
     const std::string& StateError() const { return stateError; }
+    std::string FailureReason() const override { return stateError; }
+    // Called when the state file's lock is held by another program and the keypad waits for it.
+    std::function<void()> SetWaitObserver(std::function<void()> observer) override {
+        return std::exchange(waitObserver, std::move(observer));
+    }
 
     KeypadState& Keypad(std::size_t index = 0) { return keypads.at(index); }
     // Another keypad, enumerated after those present.
@@ -122,7 +132,10 @@ private:
     EmulatorFaults faults;
     AccessValue expectedAccess;
     std::optional<std::filesystem::path> stateFile;
+    // The state file as this keypad last read or wrote it.
+    FileSnapshot stateFingerprint;
     std::optional<StateFileLock> sessionLock;
+    std::function<void()> waitObserver;
     std::string stateError;
     std::map<HidHandle, OpenDevice> handles;
     std::vector<Device> lastEnumeration;

@@ -40,19 +40,15 @@ std::string ShortenedLockName(const std::string& name) {
 } // namespace
 
 fs::path StateFileLock::LockFileFor(const fs::path& stateFile) {
-    std::error_code ec;
-    fs::path resolved = fs::weakly_canonical(stateFile, ec);
-    if (ec) {
-        resolved = fs::absolute(stateFile, ec);
-    }
-    const std::string name = resolved.filename().string();
+    const std::string name = stateFile.filename().string();
     const std::string lockName = name.size() + LockSuffix.size() <= MaximumNameLength
                                      ? name + std::string(LockSuffix)
                                      : ShortenedLockName(name);
-    return resolved.parent_path() / lockName;
+    return stateFile.parent_path() / lockName;
 }
 
-std::optional<StateFileLock> StateFileLock::Acquire(const fs::path& stateFile, std::string& error) {
+std::optional<StateFileLock> StateFileLock::Acquire(const fs::path& stateFile, std::string& error,
+                                                    const std::function<void()>& waiting) {
     const fs::path lockFile = LockFileFor(stateFile);
     auto fail = [&](int code) {
         error = DisplayPath(lockFile) +
@@ -65,9 +61,14 @@ std::optional<StateFileLock> StateFileLock::Acquire(const fs::path& stateFile, s
         ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
     if (descriptor < 0) {
         const int openError = errno;
+        if (openError == ELOOP) {
+            error = DisplayPath(lockFile) + ": not a lock file (a symbolic link)";
+            return std::nullopt;
+        }
         // A program that may not create files in the state file's folder cannot save the state either, so
         // it can change nothing another program relies on: it goes ahead without the lock, as a reader.
-        if (::access(lockFile.parent_path().c_str(), W_OK) != 0) {
+        const fs::path folder = lockFile.parent_path().empty() ? fs::path(".") : lockFile.parent_path();
+        if (::access(folder.c_str(), W_OK) != 0) {
             return StateFileLock(-1);
         }
         return fail(openError);
@@ -81,6 +82,10 @@ std::optional<StateFileLock> StateFileLock::Acquire(const fs::path& stateFile, s
         error = DisplayPath(lockFile) + ": not a lock file (not a regular file)";
         return std::nullopt;
     }
+    if (info.st_uid != ::geteuid()) {
+        error = DisplayPath(lockFile) + ": not a lock file of this user (it belongs to another user)";
+        return std::nullopt;
+    }
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
         return lock;
     }
@@ -89,6 +94,9 @@ std::optional<StateFileLock> StateFileLock::Acquire(const fs::path& stateFile, s
     }
     if (const auto& hook = WaitHook()) {
         hook();
+    }
+    if (waiting) {
+        waiting();
     }
     while (::flock(descriptor, LOCK_EX) != 0) {
         if (errno != EINTR) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "model/KeypadBackups.h"
 
@@ -13,10 +14,24 @@ namespace {
 // The pointing-device, information and lock-key requests that follow the image in a download.
 constexpr std::size_t SettingsRequestCount = 3;
 
-// Keeps the keypad open for one command and closes it on every path out.
+// Keeps the keypad open for one command and closes it on every path out. While the keypad is opened, a wait
+// for another program that has it is told to the monitor as well as to whoever watched for it before.
 class OpenKeypad {
 public:
-    explicit OpenKeypad(CHidDevice& device) : device(device), count(device.Open()) {}
+    explicit OpenKeypad(CHidDevice& device, const TransferMonitor& monitor = {}) : device(device) {
+        HidBackend& backend = device.Backend();
+        std::function<void()> before = backend.SetWaitObserver({});
+        backend.SetWaitObserver([&monitor, before] {
+            if (before) {
+                before();
+            }
+            if (monitor.progress) {
+                monitor.progress(TransferProgress{TransferStep::Waiting, 0, 0, 0, 0, false});
+            }
+        });
+        count = device.Open();
+        backend.SetWaitObserver(std::move(before));
+    }
     ~OpenKeypad() { device.Close(); }
     OpenKeypad(const OpenKeypad&) = delete;
     OpenKeypad& operator=(const OpenKeypad&) = delete;
@@ -34,7 +49,7 @@ public:
 
 private:
     CHidDevice& device;
-    int count;
+    int count = 0;
 };
 
 Report FilledReport(std::uint8_t value) {
@@ -80,6 +95,35 @@ private:
 
 enum class ReadResult { Complete, Failed, Cancelled };
 
+// Reads one setting into `answer` (which keeps its fill where nothing was received). Once a request of the
+// command went unanswered (`missed`), its answer may still come right after a later request is written and
+// be taken for that one's: the answers carry no request code to tell them apart. So after a time-out an
+// answer counts only when a second read gives the same; a third read settles it when the first was such a
+// late answer. Answers that never agree leave the setting unanswered.
+bool ReadSetting(CHidDevice& device, int (CHidDevice::*request)(Report&), Report& answer, bool& missed) {
+    constexpr int MaxConfirmingReads = 2;
+    Report previous = answer;
+    if ((device.*request)(previous) != ExchangeOk) {
+        missed = true;
+        return false;
+    }
+    for (int read = 0; missed && read < MaxConfirmingReads; ++read) {
+        Report again = answer;
+        if ((device.*request)(again) != ExchangeOk) {
+            return false;
+        }
+        if (again == previous) {
+            break;
+        }
+        previous = again;
+        if (read + 1 == MaxConfirmingReads) {
+            return false;
+        }
+    }
+    answer = previous;
+    return true;
+}
+
 // What a download reads: the image into `image` (whole, or partly on failure), then the three settings
 // into `answers`. The keypad may be stopped before any exchange.
 ReadResult ReadKeypad(CHidDevice& device, DeviceImage& image, DownloadOutcome& answers, Tracker& tracker) {
@@ -95,20 +139,23 @@ ReadResult ReadKeypad(CHidDevice& device, DeviceImage& image, DownloadOutcome& a
         }
     }
     Report lockKeys = FilledReport(0xFF);
-    const std::array<std::function<void()>, SettingsRequestCount> settings = {
-        [&] {
-            answers.pointingDeviceOk =
-                device.RequestPointingDevice(answers.pointingDeviceAnswer) == ExchangeOk;
-        },
-        [&] { answers.informationOk = device.RequestInformation(answers.informationAnswer) == ExchangeOk; },
-        [&] { answers.lockKeysOk = device.RequestLockKeys(lockKeys) == ExchangeOk; },
+    struct Setting {
+        int (CHidDevice::*request)(Report&);
+        Report& answer;
+        bool& ok;
     };
-    for (const auto& request : settings) {
+    const std::array<Setting, SettingsRequestCount> settings = {
+        Setting{&CHidDevice::RequestPointingDevice, answers.pointingDeviceAnswer, answers.pointingDeviceOk},
+        Setting{&CHidDevice::RequestInformation, answers.informationAnswer, answers.informationOk},
+        Setting{&CHidDevice::RequestLockKeys, lockKeys, answers.lockKeysOk},
+    };
+    bool missed = false;
+    for (const Setting& setting : settings) {
         if (tracker.CancelRequested()) {
             return ReadResult::Cancelled;
         }
         tracker.Next(TransferStep::Reading, BlockCount, BlockCount, true);
-        request();
+        setting.ok = ReadSetting(device, setting.request, setting.answer, missed);
     }
     if (answers.lockKeysOk) {
         answers.lockKeyByte = lockKeys[ReportOffset::LockKeys];
@@ -168,7 +215,7 @@ void Verify(CHidDevice& device, Tracker& tracker, UploadOutcome& outcome) {
 UploadOutcome UploadConfiguration(CHidDevice& device, const UploadOptions& options,
                                   const TransferMonitor& monitor) {
     UploadOutcome outcome;
-    OpenKeypad keypad(device);
+    OpenKeypad keypad(device, monitor);
     if (!keypad.Found(outcome)) {
         return outcome;
     }
@@ -218,7 +265,7 @@ UploadOutcome UploadConfiguration(CHidDevice& device, const UploadOptions& optio
 
 EraseOutcome EraseConfiguration(CHidDevice& device, const TransferMonitor& monitor) {
     EraseOutcome outcome;
-    OpenKeypad keypad(device);
+    OpenKeypad keypad(device, monitor);
     if (!keypad.Found(outcome)) {
         return outcome;
     }
@@ -239,7 +286,7 @@ DownloadOutcome::DownloadOutcome()
 
 DownloadOutcome DownloadConfiguration(CHidDevice& device, const TransferMonitor& monitor) {
     DownloadOutcome outcome;
-    OpenKeypad keypad(device);
+    OpenKeypad keypad(device, monitor);
     if (!keypad.Found(outcome)) {
         return outcome;
     }

@@ -40,6 +40,8 @@ struct DeviceOutcome {
 };
 
 enum class TransferStep {
+    // Opening the keypad waits for another program that has it.
+    Waiting,
     // The image and the settings, for a download or for an upload's backup.
     Reading,
     SavingBackup,

@@ -7,16 +7,8 @@
 
 namespace r27 {
 
-// FNV-1a: fast, and more than enough to notice a file that another program has written; it guards against
-// accidents, not against someone crafting a file with the same hash.
 FileFingerprint FingerprintOf(std::span<const std::uint8_t> bytes) {
-    constexpr std::uint64_t Offset = 14695981039346656037ULL;
-    constexpr std::uint64_t Prime = 1099511628211ULL;
-    std::uint64_t hash = Offset;
-    for (const std::uint8_t byte : bytes) {
-        hash = (hash ^ byte) * Prime;
-    }
-    return FileFingerprint{bytes.size(), hash};
+    return FileFingerprint{bytes.size(), ContentHash(bytes)};
 }
 
 FileChange CompareWithFile(const std::filesystem::path& path, const FileFingerprint& fingerprint,

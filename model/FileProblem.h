@@ -15,6 +15,12 @@ struct FileProblem {
         NotRegularFile,
         // A symbolic link to a file that does not exist.
         LinkToNothing,
+        // A symbolic link that is not followed: another user's, in a folder where others may write.
+        ForeignLink,
+        // A file (or folder) of another user, where only one of the user's own will do.
+        NotOwnFile,
+        // A file that another program changed since it was read.
+        ChangedMeanwhile,
         // Larger than `count` bytes.
         TooLarge,
         Empty,

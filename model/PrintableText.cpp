@@ -1,17 +1,67 @@
 #include "model/PrintableText.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace r27 {
+namespace {
+
+// The code point of the well-formed UTF-8 sequence at the start of `text` and its length; length 0 when
+// the bytes there are no such sequence (overlong forms and surrogates included).
+std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    char32_t point = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        point = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        point = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        point = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (text.size() < length) {
+        return {0, 0};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return {0, 0};
+        }
+        point = (point << 6) | (byte(i) & 0x3F);
+    }
+    if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+        return {0, 0};
+    }
+    return {point, length};
+}
+
+bool IsHiddenControl(char32_t point) {
+    const bool c1 = point >= 0x80 && point <= 0x9F;
+    const bool embeddingOrOverride = point >= 0x202A && point <= 0x202E;
+    const bool isolate = point >= 0x2066 && point <= 0x2069;
+    return c1 || embeddingOrOverride || isolate;
+}
+
+} // namespace
 
 std::string EscapeControlCharacters(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    char escape[12];
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
-        char escape[8];
-        if (c == '\n') {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
             out += "\\n";
         } else if (c == '\t') {
             out += "\\t";
@@ -20,10 +70,19 @@ std::string EscapeControlCharacters(std::string_view text) {
         } else if (c < 0x20 || c == 0x7F) {
             std::snprintf(escape, sizeof escape, "\\x%02X", c);
             out += escape;
-        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            std::snprintf(escape, sizeof escape, "\\u%04X", next);
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (const auto [point, length] = DecodeUtf8(text.substr(i)); length != 0) {
+            if (IsHiddenControl(point)) {
+                std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(point));
+                out += escape;
+            } else {
+                out.append(text.substr(i, length));
+            }
+            i += length - 1;
+        } else if (c <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
             out += escape;
-            ++i;
         } else {
             out += static_cast<char>(c);
         }

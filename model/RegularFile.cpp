@@ -23,6 +23,8 @@ FileOpenStatus TypeOf(const struct stat& info) {
     return S_ISREG(info.st_mode) ? FileOpenStatus::Ok : FileOpenStatus::NotRegular;
 }
 
+} // namespace
+
 FileIdentity IdentityOf(const struct stat& info) {
     constexpr std::int64_t NsPerSecond = 1'000'000'000;
     FileIdentity identity;
@@ -34,7 +36,13 @@ FileIdentity IdentityOf(const struct stat& info) {
     return identity;
 }
 
-} // namespace
+std::uint64_t ContentHash(std::span<const std::uint8_t> bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325u; // FNV-1a
+    for (const std::uint8_t b : bytes) {
+        hash = (hash ^ b) * 0x100000001b3u;
+    }
+    return hash;
+}
 
 RegularFile::RegularFile(const std::filesystem::path& path) {
     struct stat info {};

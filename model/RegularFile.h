@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <vector>
+
+struct stat;
 
 namespace r27 {
 
@@ -20,6 +23,24 @@ struct FileIdentity {
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
+
+// A file as it was read: its identity and a hash of its content, which also tells a file rewritten within
+// the time resolution of the file system from the one read. Unlike a FileFingerprint, which looks at the
+// bytes alone, a file replaced by another with the same bytes counts as another file here.
+struct FileSnapshot {
+    // False for "no file there".
+    bool exists = false;
+    FileIdentity identity;
+    std::uint64_t contentHash = 0;
+
+    friend bool operator==(const FileSnapshot&, const FileSnapshot&) = default;
+};
+
+// A hash of `bytes`, to notice a change, not to withstand one made to collide.
+std::uint64_t ContentHash(std::span<const std::uint8_t> bytes);
+
+// The identity of what `info` describes.
+FileIdentity IdentityOf(const struct stat& info);
 
 enum class FileOpenStatus { Ok, Failed, Directory, NotRegular };
 

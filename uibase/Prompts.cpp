@@ -3,11 +3,23 @@
 #include "uibase/LanguageText.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <QTextEdit>
+#include <QUrl>
+
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <algorithm>
 #include <utility>
@@ -49,8 +61,76 @@ QMessageBox::StandardButton RunMessageBox(const MessageBoxRequest& request) {
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+// Icons and type names from a file's name and kind alone. Qt's own provider asks the MIME database, which
+// reads a file whose name does not tell its type; in /proc a read can block for good, and with it the
+// window (or the dialog's file system thread, which the dialog then waits for when it closes).
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) {
+            return icon(Drive);
+        }
+        if (info.isDir()) {
+            return icon(Folder);
+        }
+        if (const QMimeType type = TypeByName(info); type.isValid()) {
+            if (QIcon themed = QIcon::fromTheme(type.iconName()); !themed.isNull()) {
+                return themed;
+            }
+        }
+        return icon(File);
+    }
+    QString type(const QFileInfo& info) const override {
+        // Folders, drives and links are told apart without reading anything.
+        if (!info.isFile()) {
+            return QFileIconProvider::type(info);
+        }
+        if (const QMimeType type = TypeByName(info); type.isValid()) {
+            return type.comment().isEmpty() ? type.name() : type.comment();
+        }
+        return QCoreApplication::translate("QAbstractFileIconProvider", "File");
+    }
+
+private:
+    // The type the name's extension gives; none when it gives none.
+    QMimeType TypeByName(const QFileInfo& info) const {
+        const QMimeType type = mimeTypes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return type.isDefault() ? QMimeType() : type;
+    }
+
+    QMimeDatabase mimeTypes;
+};
+
+// Qt remembers the folder a file dialog was left in, for the next one and across runs in its own settings;
+// one of the kernel's folders left there by an earlier run would be where the next dialog starts listing.
+void ForgetPseudoFolderOfQt() {
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    const QUrl lastVisited = settings.value(QStringLiteral("lastVisited")).toUrl();
+    if (lastVisited.isLocalFile() && IsPseudoFileSystemFolder(lastVisited.toLocalFile())) {
+        settings.setValue(QStringLiteral("lastVisited"), QUrl::fromLocalFile(QDir::homePath()));
+    }
+}
+
+// Where a dialog starts: the folder asked for, unless it is one of the kernel's; without one, Qt's choice
+// (the folder used last, or the working folder), unless the working folder is one of the kernel's.
+QString StartFolder(const QString& requested) {
+    if (!requested.isEmpty()) {
+        return IsPseudoFileSystemFolder(requested) ? QDir::homePath() : requested;
+    }
+    return IsPseudoFileSystemFolder(QDir::currentPath()) ? QDir::homePath() : QString();
+}
+
 QString RunFileDialog(const FileDialogRequest& request) {
-    QFileDialog dialog(request.owner);
+    ForgetPseudoFolderOfQt();
+    // Declared first, so that it outlives the dialog's file system thread.
+    NameOnlyIconProvider iconProvider;
+    const QString start = StartFolder(request.directory);
+    QFileDialog dialog(request.owner, QString(), start);
+    // Qt's own dialog, which takes the provider; a native one would list the folder its own way.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&iconProvider);
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     // A name typed without an extension gets the one of the file type chosen ("PNG (*.png)"); a type of
@@ -61,8 +141,8 @@ QString RunFileDialog(const FileDialogRequest& request) {
             dialog.setDefaultSuffix(match.captured(1));
         }
     });
-    if (!request.directory.isEmpty()) {
-        dialog.setDirectory(request.directory);
+    if (!start.isEmpty()) {
+        dialog.setDirectory(start);
     }
     if (request.mode == FileDialogMode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -72,10 +152,13 @@ QString RunFileDialog(const FileDialogRequest& request) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return QString();
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    const QString chosen = accepted ? dialog.selectedFiles().constFirst() : QString();
+    // Left in one of the kernel's folders, the dialog would make Qt remember it for the next one.
+    if (IsPseudoFileSystemFolder(dialog.directory().absolutePath())) {
+        dialog.setDirectory(QDir::homePath());
     }
-    return dialog.selectedFiles().constFirst();
+    return chosen;
 }
 
 MessageBoxHandler& CurrentMessageBoxHandler() {
@@ -117,6 +200,46 @@ QString AskForKeytableFile(QWidget* owner, FileDialogMode mode, const QString& d
 FileDialogHandler SetFileDialogHandlerForTesting(FileDialogHandler handler) {
     return std::exchange(CurrentFileDialogHandler(),
                          handler ? std::move(handler) : FileDialogHandler(RunFileDialog));
+}
+
+bool IsPseudoFileSystemFolder(const QString& folder) {
+    if (folder.isEmpty()) {
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(folder);
+    struct statfs fileSystem {};
+    if (::statfs(path.constData(), &fileSystem) != 0) {
+        return false;
+    }
+    switch (static_cast<unsigned long>(fileSystem.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case SELINUX_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case NSFS_MAGIC:
+        return true;
+    default:
+        break;
+    }
+    // The device file system has the magic number of every tmpfs: it is told by being the one of /dev.
+    struct stat inFolder {};
+    struct stat devices {};
+    return ::stat(path.constData(), &inFolder) == 0 && ::stat("/dev", &devices) == 0 &&
+           inFolder.st_dev == devices.st_dev;
+}
+
+QString FolderToRemember(const QString& file, const QString& previous) {
+    const QString folder = QFileInfo(file).absolutePath();
+    return IsPseudoFileSystemFolder(folder) ? previous : folder;
 }
 
 } // namespace r27

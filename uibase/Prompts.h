@@ -11,7 +11,8 @@ class QWidget;
 namespace r27 {
 
 // Every message box and file dialog of the editor goes through these two functions, so that a test can
-// see each one (owner, caption, text, icon, buttons) and answer it without a user.
+// see each one (owner, caption, text, icon, buttons) and answer it without a user. The file dialogs never
+// read a file to tell its type (only its name does), so that no file can hang the window.
 
 struct MessageBoxRequest {
     QWidget* owner = nullptr;
@@ -63,5 +64,12 @@ QString AskForKeytableFile(QWidget* owner, FileDialogMode mode, const QString& d
 
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 FileDialogHandler SetFileDialogHandlerForTesting(FileDialogHandler handler);
+
+// Whether `folder` lies on one of the kernel's own file systems (/proc, /sys, /dev and the like), whose
+// "files" are interfaces: reading one can block for good (/proc/kmsg waits for the next kernel message).
+// The file dialogs never start in such a folder, and it is never remembered as the folder used last.
+bool IsPseudoFileSystemFolder(const QString& folder);
+// The folder to remember once the user chose `file`: its folder, or `previous` when that is such a folder.
+QString FolderToRemember(const QString& file, const QString& previous);
 
 } // namespace r27

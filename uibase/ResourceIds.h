@@ -185,6 +185,19 @@ inline constexpr int AboutVersion = 3819;
 inline constexpr int AboutLicense = 3820;
 inline constexpr int AboutBackups = 3821;
 inline constexpr int AboutNoBackupFolder = 3822;
+// Why a file is not written (refused links, files of others, files changed meanwhile), the wait for a
+// keypad another program uses, and what a failed or partial transfer left (%1 the backup, the settings).
+inline constexpr int FileIsForeignLink = 3720;
+inline constexpr int FileOfAnotherUser = 3721;
+inline constexpr int FileChangedMeanwhile = 3722;
+inline constexpr int TransferWaiting = 3723;
+inline constexpr int DownloadFailedEditorUnchanged = 3724;
+inline constexpr int UploadRefusedNothingWritten = 3725;
+inline constexpr int DownloadIncompleteCaption = 3726;
+inline constexpr int DownloadSettingsKept = 3727;
+inline constexpr int SettingsPointingDevice = 3728;
+inline constexpr int SettingsCustomBytes = 3729;
+inline constexpr int SettingsLockKeys = 3730;
 } // namespace text
 
 // Control ids shared by several windows.

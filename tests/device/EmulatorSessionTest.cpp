@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <thread>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "device/CHidDevice.h"
@@ -43,6 +47,11 @@ KeypadState StateIn(const fs::path& file) {
     return state.value_or(KeypadState());
 }
 
+std::string ReadTextFile(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::string EraseCountLine(CHidDevice& device) {
     const InformationOutcome outcome = ReadDeviceInformation(device);
     return outcome.lines.size() > 2 ? outcome.lines[2] : "no information";
@@ -65,7 +74,18 @@ TEST(EmulatorSessions, TwoProgramsOnOneStateFileTakeTurns) {
     ASSERT_EQ(first.device.Open(), 1);
     Report answer{};
     ASSERT_EQ(first.device.Erase(answer), ExchangeOk);
-    std::thread other([&] { EXPECT_EQ(UploadConfiguration(second.device).status, DeviceStatus::Ok); });
+    // The waiting program says so: once to whoever watches the keypad, and as the step of its progress.
+    std::atomic<int> told = 0;
+    second.emulator.SetWaitObserver([&] { ++told; });
+    std::vector<TransferStep> steps;
+    const TransferMonitor monitor{[&](const TransferProgress& progress) {
+                                      if (steps.empty() || steps.back() != progress.step) {
+                                          steps.push_back(progress.step);
+                                      }
+                                  },
+                                  {}};
+    std::thread other(
+        [&] { EXPECT_EQ(UploadConfiguration(second.device, {}, monitor).status, DeviceStatus::Ok); });
     const bool secondWaited =
         waiting.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     EXPECT_TRUE(secondWaited) << "the second program went ahead while the first had the keypad open";
@@ -75,6 +95,9 @@ TEST(EmulatorSessions, TwoProgramsOnOneStateFileTakeTurns) {
     first.device.Close();
     other.join();
     SetStateLockWaitHookForTesting({});
+    EXPECT_EQ(told, 1);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), TransferStep::Waiting);
 
     const KeypadState kept = StateIn(file);
     EXPECT_EQ(kept.eraseCount, 2);
@@ -162,17 +185,21 @@ TEST(EmulatorSessions, BlockWritesAreKeptTogether) {
     EXPECT_EQ(StateIn(file).memory[3 * 32], 0x00);
 }
 
-// Every name of one state file finds the same lock, and a state file of the longest name has a lock too.
-TEST(EmulatorSessions, LockFileLiesBesideTheFileAndFitsEveryName) {
+// The lock lies beside the name given, whatever it leads to, and a state file of the longest name has a
+// lock too.
+TEST(EmulatorSessions, LockFileLiesBesideTheNameGivenAndFitsEveryName) {
     TemporaryFolder folder;
     fs::create_directory(folder.path / "real");
     std::string error;
     ASSERT_TRUE(SaveKeypadState(folder.path / "real" / "keypad.state", KeypadState(), error)) << error;
     fs::create_symlink("real/keypad.state", folder.path / "keypad.state");
-    EXPECT_EQ(StateFileLock::LockFileFor(folder.path / "keypad.state"),
-              folder.path / "real" / "keypad.state.lock");
-    EXPECT_EQ(StateFileLock::LockFileFor(folder.path / "real" / ".." / "real" / "keypad.state"),
-              folder.path / "real" / "keypad.state.lock");
+    EXPECT_EQ(StateFileLock::LockFileFor(folder.path / "keypad.state"), folder.path / "keypad.state.lock");
+    {
+        Program program(folder.path / "keypad.state");
+        EXPECT_EQ(EraseConfiguration(program.device).status, DeviceStatus::Ok);
+    }
+    EXPECT_TRUE(fs::exists(folder.path / "keypad.state.lock"));
+    EXPECT_FALSE(fs::exists(folder.path / "real" / "keypad.state.lock"));
 
     const fs::path longest = folder.path / std::string(255, 's');
     const fs::path almost = folder.path / (std::string(254, 's') + "t");
@@ -181,6 +208,92 @@ TEST(EmulatorSessions, LockFileLiesBesideTheFileAndFitsEveryName) {
     EXPECT_EQ(lock.filename().string().size(), 255u);
     EXPECT_NE(lock, StateFileLock::LockFileFor(almost));
     EXPECT_TRUE(StateFileLock::Acquire(longest, error)) << error;
+}
+
+// A state file that is refused gets no lock file, neither beside its name nor beside what it leads to; and
+// a lock file that is not the user's own is refused.
+TEST(EmulatorSessions, NothingIsCreatedForARefusedStateFileAndOnlyOwnLocksServe) {
+    TemporaryFolder folder;
+    const fs::path& d = folder.path;
+    fs::create_directory(d / "folder");
+    fs::create_directory(d / "shared");
+    ::chmod((d / "shared").c_str(), 01777);
+    std::ofstream(d / "victim") << "root only";
+    fs::create_symlink(d / "victim", d / "shared" / "keypad.state");
+    ::mkfifo((d / "pipe.state").c_str(), 0600);
+    const bool mayGiveAway = ::lchown((d / "shared" / "keypad.state").c_str(), 65534, 65534) == 0;
+    struct Case {
+        fs::path file;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {d / "folder", "not a keypad emulator state file (not a regular file)"},
+        {d / "folder/", "not a keypad emulator state file (not a regular file)"},
+        {d / "pipe.state", "not a keypad emulator state file (not a regular file)"},
+    };
+    if (mayGiveAway) {
+        cases.push_back({d / "shared" / "keypad.state",
+                         "is a symbolic link of another user in a folder where others may write"});
+        std::ofstream(d / "theirs.state") << FormatKeypadState(KeypadState());
+        ASSERT_EQ(::chown((d / "theirs.state").c_str(), 65534, 65534), 0);
+        cases.push_back({d / "theirs.state", "belongs to another user"});
+    }
+    const auto entries = [&] {
+        std::vector<fs::path> all;
+        for (const auto& entry : fs::recursive_directory_iterator(d)) {
+            all.push_back(entry.path());
+        }
+        return all;
+    };
+    const std::vector<fs::path> before = entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        KeypadEmulator emulator;
+        std::string error;
+        EXPECT_FALSE(emulator.KeepStateIn(c.file, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(entries(), before) << "nothing created";
+    }
+    EXPECT_EQ(ReadTextFile(d / "victim"), "root only");
+
+    if (!mayGiveAway) {
+        GTEST_SKIP() << "this user may not give files away";
+    }
+    const fs::path mine = d / "keypad.state";
+    std::string error;
+    ASSERT_TRUE(SaveKeypadState(mine, KeypadState(), error)) << error;
+    std::ofstream(StateFileLock::LockFileFor(mine)).flush();
+    ASSERT_EQ(::chown(StateFileLock::LockFileFor(mine).c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(StateFileLock::Acquire(mine, error));
+    EXPECT_EQ(error, StateFileLock::LockFileFor(mine).string() +
+                         ": not a lock file of this user (it belongs to another user)");
+}
+
+// A state file that another program rewrote while this one had the keypad open is left as that program
+// wrote it: the keypad does not answer, and says why, naming the file.
+TEST(EmulatorSessions, AStateFileChangedByAnotherProgramIsNotOverwritten) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "keypad.state";
+    Program program(file);
+    ASSERT_EQ(program.device.Open(), 1);
+    KeypadState theirs;
+    theirs.eraseCount = 41;
+    const std::string written = FormatKeypadState(theirs);
+    {
+        // Rewritten in place, as an editor that keeps the file would.
+        std::ofstream out(file, std::ios::trunc);
+        out << written;
+    }
+    Report answer{};
+    EXPECT_NE(program.device.Erase(answer), ExchangeOk);
+    EXPECT_NE(program.device.RequestInformation(answer), ExchangeOk) << "nothing more is answered";
+    program.device.Close();
+    EXPECT_EQ(program.emulator.StateError(),
+              file.string() + ": was changed by another program since it was read");
+    EXPECT_EQ(program.emulator.FailureReason(), program.emulator.StateError());
+    EXPECT_EQ(ReadTextFile(file), written);
+    // The next command starts from what the file holds now.
+    EXPECT_EQ(EraseCountLine(program.device), "Erase count: 41");
 }
 
 } // namespace

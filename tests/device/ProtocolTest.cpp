@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 #include "ScriptedTransport.h"
@@ -156,7 +157,10 @@ TEST(Protocol, FailedPageRequestsLeaveTheirAnswersAtFreshStart) {
         keypad.Expect(Request(0x01, static_cast<std::uint8_t>(block)), BlockAnswer(block));
     }
     keypad.Expect(Request(0x09), std::nullopt);
-    keypad.Expect(BuildInformationRequest(), std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0x42}); // short
+    // After a request that went unanswered, an answer counts once a second read confirms it.
+    for (int read = 0; read < 2; ++read) {
+        keypad.Expect(BuildInformationRequest(), std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0x42}); // short
+    }
     keypad.Expect(Request(0x07), std::nullopt);
 
     const DownloadOutcome outcome = DownloadConfiguration(device);
@@ -222,30 +226,67 @@ TEST(Protocol, ReadImageTakesWholeBlocksAndStopsAtTheFirstMissingOrShortAnswer) 
     }
 }
 
-// An answer that comes after its time-out lies waiting when the next request is written. Taken for that
-// request's answer, a late pointing-device answer would become the custom bytes, and every answer after it
-// would be one behind.
+// An answer that comes after its time-out lies waiting when the next request is written, or comes only
+// after that: taken for that request's answer, a late pointing-device answer would become the custom bytes,
+// and every answer after it would be one behind. The next request first waits a little for it and drops
+// it; one that comes later still is found out because every answer after a time-out is read twice, and a
+// third time when the two differ.
 TEST(Protocol, ALateAnswerIsNeverTakenForTheNextOne) {
-    ScriptedTransport keypad;
-    CHidDevice device(keypad, std::chrono::milliseconds(1));
-    for (std::size_t block = 0; block < 248; ++block) {
-        keypad.Expect(Request(0x01, static_cast<std::uint8_t>(block)), BlockAnswer(block));
-    }
     Report late = AnswerWith({{1, 0x09}});
     std::iota(late.begin() + 5, late.begin() + 21, std::uint8_t{0xA0});
-    keypad.ExpectLateAnswer(Request(0x09), late);
-    keypad.Expect(BuildInformationRequest(), AnswerWith({{5, 0x11}, {20, 0x12}}));
-    keypad.Expect(Request(0x07), AnswerWith({{5, 0x31}}));
+    const Report information = AnswerWith({{5, 0x11}, {20, 0x12}});
+    const Report lockKeys = AnswerWith({{5, 0x31}});
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedTransport&)> pointingDevice;
+        int informationReads;
+    };
+    const Case cases[] = {
+        {"the answer comes while the next request waits to be written",
+         [&](ScriptedTransport& keypad) { keypad.ExpectLateAnswer(Request(0x09), late); }, 2},
+        {"the answer comes right after the next request is written",
+         [&](ScriptedTransport& keypad) { keypad.ExpectAnswerAfterNextRequest(Request(0x09), late); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTransport keypad;
+        CHidDevice device(keypad, std::chrono::milliseconds(4));
+        for (std::size_t block = 0; block < 248; ++block) {
+            keypad.Expect(Request(0x01, static_cast<std::uint8_t>(block)), BlockAnswer(block));
+        }
+        c.pointingDevice(keypad);
+        for (int read = 0; read < c.informationReads; ++read) {
+            keypad.Expect(BuildInformationRequest(), information);
+        }
+        keypad.Expect(Request(0x07), lockKeys);
+        keypad.Expect(Request(0x07), lockKeys);
 
-    const DownloadOutcome outcome = DownloadConfiguration(device);
-    ASSERT_EQ(outcome.status, DeviceStatus::Ok);
-    EXPECT_FALSE(outcome.pointingDeviceOk);
-    ASSERT_TRUE(outcome.informationOk);
-    const auto custom = CustomBytesFromAnswer(outcome.informationAnswer);
-    EXPECT_EQ(custom[0], 0x11);
-    EXPECT_EQ(custom[15], 0x12);
-    ASSERT_TRUE(outcome.lockKeysOk);
-    EXPECT_EQ(outcome.lockKeyByte, 0x31);
+        const DownloadOutcome outcome = DownloadConfiguration(device);
+        ASSERT_EQ(outcome.status, DeviceStatus::Ok);
+        EXPECT_FALSE(outcome.pointingDeviceOk);
+        ASSERT_TRUE(outcome.informationOk);
+        const auto custom = CustomBytesFromAnswer(outcome.informationAnswer);
+        EXPECT_EQ(custom[0], 0x11);
+        EXPECT_EQ(custom[15], 0x12);
+        ASSERT_TRUE(outcome.lockKeysOk);
+        EXPECT_EQ(outcome.lockKeyByte, 0x31);
+    }
+}
+
+// Reports that lie waiting before a request (answers of an earlier command, however many) are dropped;
+// the request gets its own answer. Without a time-out before it, an answer is taken at the first read.
+TEST(Protocol, StaleReportsBeforeARequestAreDropped) {
+    ScriptedTransport keypad;
+    CHidDevice device(keypad, std::chrono::milliseconds(4));
+    ASSERT_EQ(device.Open(), 1);
+    keypad.Arrives(AnswerWith({{5, 0xE1}}));
+    keypad.Arrives(AnswerWith({{5, 0xE2}}));
+    keypad.Expect(BuildInformationRequest(), AnswerWith({{5, 0x11}}));
+    Report answer;
+    answer.fill(0xFF);
+    ASSERT_EQ(device.RequestInformation(answer), ExchangeOk);
+    EXPECT_EQ(answer[5], 0x11);
+    device.Close();
 }
 
 TEST(Protocol, ReadReportStatusCodes) {

@@ -15,14 +15,17 @@
 namespace r27::test {
 
 // A keypad that knows nothing but a script: each step is the exact request it expects and the answer it
-// gives (or none, or one that comes only after the reader gave up waiting). A request that differs in any
-// byte, a request beyond the script and a step left over all fail the test.
+// gives (or none, or one that comes only after the reader gave up waiting, or only once the next request
+// has been written). A request that differs in any byte, a request beyond the script and a step left over
+// all fail the test.
 class ScriptedTransport : public HidBackend {
 public:
     struct Step {
         Report request;
         std::optional<std::vector<std::uint8_t>> answer;     // none: no answer comes in time
         std::optional<std::vector<std::uint8_t>> lateAnswer; // arrives once a read has timed out
+        // Arrives right after the next request is written, before that request's own answer.
+        std::optional<std::vector<std::uint8_t>> answerAfterNextRequest;
     };
 
     ScriptedTransport() {
@@ -35,7 +38,7 @@ public:
     ~ScriptedTransport() override { EXPECT_TRUE(script.empty()) << script.size() << " exchanges left over"; }
 
     void Expect(const Report& request, std::optional<std::vector<std::uint8_t>> answer) {
-        script.push_back({request, std::move(answer), std::nullopt});
+        script.push_back({request, std::move(answer), std::nullopt, std::nullopt});
     }
     void Expect(const Report& request, const Report& answer) {
         Expect(request, std::vector<std::uint8_t>(answer.begin(), answer.end()));
@@ -43,8 +46,15 @@ public:
     // The answer misses its time-out and lies waiting for whoever reads next.
     void ExpectLateAnswer(const Report& request, const Report& lateAnswer) {
         script.push_back(
-            {request, std::nullopt, std::vector<std::uint8_t>(lateAnswer.begin(), lateAnswer.end())});
+            {request, std::nullopt, std::vector<std::uint8_t>(lateAnswer.begin(), lateAnswer.end()), {}});
     }
+    // The answer comes so late that the next request has been written, however long that one waited.
+    void ExpectAnswerAfterNextRequest(const Report& request, const Report& lateAnswer) {
+        script.push_back({request, std::nullopt, std::nullopt,
+                          std::vector<std::uint8_t>(lateAnswer.begin(), lateAnswer.end())});
+    }
+    // A report that has arrived unasked, e.g. the late answer to a request of an earlier command.
+    void Arrives(const Report& report) { arrived.emplace_back(report.begin(), report.end()); }
 
     std::vector<HidInterfaceInfo> Enumerate() override { return interfaces; }
     HidHandle OpenPath(const std::string& path, HidAccess) override {
@@ -78,10 +88,14 @@ public:
                 << "request byte " << i << " of exchange " << written;
         }
         ++written;
+        if (afterNextRequest) {
+            arrived.push_back(std::move(*afterNextRequest));
+        }
         if (step.answer) {
             arrived.push_back(*step.answer);
         }
         late = step.lateAnswer;
+        afterNextRequest = step.answerAfterNextRequest;
         return true;
     }
     HidReadResult Read(HidHandle, std::span<std::uint8_t> buffer,
@@ -113,6 +127,7 @@ private:
     std::deque<Step> script;
     std::deque<std::vector<std::uint8_t>> arrived; // in the order they came, not yet read
     std::optional<std::vector<std::uint8_t>> late;
+    std::optional<std::vector<std::uint8_t>> afterNextRequest;
     std::vector<std::size_t> open;
     std::size_t written = 0;
 };

@@ -394,6 +394,8 @@ TEST_F(KeytableFileOnDisk, ReadErrorsNameTheFile) {
     }
     const fs::path missing = dir / "missing.r27";
     const fs::path strange = dir / "\x1B[2J\nr27ctl: all is well.r27";
+    const fs::path pipe = dir / "pipe.r27";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     using Kind = FileProblem::Kind;
     const std::tuple<fs::path, std::string, FileProblem> cases[] = {
         {missing, missing.string() + ": No such file or directory", {Kind::System, ENOENT, 0}},
@@ -401,7 +403,7 @@ TEST_F(KeytableFileOnDisk, ReadErrorsNameTheFile) {
          dir.string() + "/\\x1B[2J\\nr27ctl: all is well.r27: No such file or directory",
          {Kind::System, ENOENT, 0}},
         {dir, dir.string() + ": is a directory", {Kind::Directory, 0, 0}},
-        {"/dev/null", "/dev/null: is not a regular file", {Kind::NotRegularFile, 0, 0}},
+        {pipe, pipe.string() + ": is not a regular file", {Kind::NotRegularFile, 0, 0}},
         {big,
          big.string() + ": file is larger than 1048576 bytes, far too large for a keytable file",
          {Kind::TooLarge, 0, MaxKeytableFileSize}},

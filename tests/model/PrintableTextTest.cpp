@@ -18,7 +18,21 @@ TEST(PrintableText, ControlCharactersBecomeEscapes) {
          "c1 \\u009B31m"},                                  // CSI written in UTF-8
         {"\xC3\xA4rger \xC2\xA0", "\xC3\xA4rger \xC2\xA0"}, // "ärger" and a no-break space stay
         {"not utf-8 \xFF\xC2", "not utf-8 \xFF\xC2"},
-        {"back\\slash", "back\\slash"},
+        // A backslash of the name itself cannot be taken for an escape.
+        {"back\\slash\\x1B", "back\\\\slash\\\\x1B"},
+        // A lone C1 byte is a control to an 8-bit terminal; within a character it is part of that character.
+        {"csi \x9B"
+         "2J \x80\x9F",
+         "csi \\x9B2J \\x80\\x9F"},
+        {"euro \xE2\x82\xAC", "euro \xE2\x82\xAC"},
+        {"overlong \xC1\x9B", "overlong \xC1\\x9B"},
+        // Bidirectional controls would show the rest of the line reversed or reordered.
+        {"invoice\xE2\x80\xAE"
+         "fdp.r27",
+         "invoice\\u202Efdp.r27"},
+        {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", "\\u202A\\u202B\\u202C\\u202D"},
+        {"\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "\\u2066\\u2067\\u2068\\u2069"},
+        {"quote \xE2\x80\x9C\xE2\x80\xA9\xE2\x81\xA0", "quote \xE2\x80\x9C\xE2\x80\xA9\xE2\x81\xA0"},
     };
     for (const auto& [text, shown] : cases) {
         EXPECT_EQ(EscapeControlCharacters(text), shown) << text;

@@ -328,12 +328,14 @@ class ExitStatus(unittest.TestCase):
             big = os.path.join(d, "big.r27")
             with open(big, "wb") as f:
                 f.truncate(8 * 1024 * 1024)
+            pipe = os.path.join(d, "pipe.r27")
+            os.mkfifo(pipe)
             cases = [
                 ((), 1), (("frobnicate",), 1), (("show",), 1), (("show", good, good), 1),
                 (("show", "--xml", good), 1), (("normalize", good), 1), (("--help",), 0),
                 (("show", good), 0), (("show", "--json", good), 0), (("show", good, "--json"), 0),
                 (("show", os.path.join(d, "missing.r27")), 2), (("show", d), 2), (("show", big), 2),
-                (("show", "--json", "/dev/zero"), 2), (("show", "--", good), 0),
+                (("show", "--json", pipe), 2), (("show", "--", good), 0),
                 (("show", "--json", "--json", good), 1), (("show", "--lang", "de", good), 1),
                 (("--version",), 0), (("--version", good), 1),
             ]
@@ -378,14 +380,20 @@ class ExitStatus(unittest.TestCase):
             src = write_erased_keytable(os.path.join(d, "in.r27"))
             fifo = os.path.join(d, "pipe.r27")
             os.mkfifo(fifo)
+            # A device node of the test's own, so that a writer gone wrong cannot replace one of the machine's.
+            device = os.path.join(d, "device.r27")
+            try:
+                os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+            except PermissionError:
+                device = fifo
             link = os.path.join(d, "null.r27")
-            os.symlink("/dev/null", link)
+            os.symlink(device, link)
             dangling = os.path.join(d, "dangling.r27")
             os.symlink("gone.r27", dangling)
             longest = os.path.join(d, "k" * 251 + ".r27")
             cases = [
                 (fifo, 2, b"is not a regular file"), (link, 2, b"is not a regular file"),
-                ("/dev/null", 2, b"is not a regular file"),
+                (device, 2, b"is not a regular file"),
                 (dangling, 2, b"is a symbolic link to a file that does not exist"), (longest, 0, b""),
             ]
             for target, status, message in cases:
@@ -394,10 +402,10 @@ class ExitStatus(unittest.TestCase):
                 self.assertIn(message, result.stderr, target)
             self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
             self.assertTrue(os.path.islink(link) and os.path.islink(dangling))
-            self.assertTrue(stat.S_ISCHR(os.stat("/dev/null").st_mode))
+            self.assertFalse(stat.S_ISREG(os.lstat(device).st_mode))
             self.assertEqual(run("show", longest).returncode, 0)
-            self.assertEqual(sorted(os.listdir(d)), sorted(["in.r27", "pipe.r27", "null.r27", "dangling.r27",
-                                                            os.path.basename(longest)]))
+            self.assertEqual(sorted(os.listdir(d)), sorted({"in.r27", "pipe.r27", "null.r27", "dangling.r27",
+                                                            os.path.basename(device), os.path.basename(longest)}))
 
     def test_listing_names_what_the_file_holds(self):
         image = bytearray([0xFF]) * IMAGE_SIZE

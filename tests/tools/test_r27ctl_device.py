@@ -4,9 +4,11 @@
 Usage: test_r27ctl_device.py PATH_TO_R27CTL
 """
 
+import fcntl
 import os
 import pty
 import re
+import select
 import stat
 import subprocess
 import sys
@@ -135,6 +137,14 @@ class Keypad(unittest.TestCase):
         self.assertEqual(lines[1:4], ["0102030405060708090A0B0C0D0E0F10", "31",
                                       "01FF3CB91E0A0F0305080A0D0F1214FF"])
 
+    def test_a_download_says_which_settings_the_keypad_did_not_tell(self):
+        target = self.path("partial.r27")
+        result = self.run_tool("download", target, fault="silent-from:249")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "r27ctl: the keypad did not tell its pointing-device settings, custom "
+                                        "bytes, lock keys; " + target + " holds their fresh-start values\n")
+        self.assertEqual(self.run_tool("download", target).stderr, "")
+
     def test_without_the_emulator_no_keypad_is_found(self):
         source = self.configured_file("a.r27")
         for args in (["info"], ["upload", source, "--yes"], ["download", self.path("x.r27")],
@@ -206,7 +216,7 @@ class Keypad(unittest.TestCase):
         self.assertTrue(saved.startswith(BACKUP_SAVED), saved)
         backup = saved.removeprefix(BACKUP_SAVED)
         self.assertEqual(os.path.dirname(backup), self.backups)
-        self.assertRegex(os.path.basename(backup), r"^\d{8}-\d{6}(-\d+)?\.r27$")
+        self.assertRegex(os.path.basename(backup), r"^\d{8}T\d{6}Z(-\d+)?\.r27$")
         self.assertEqual(stat.S_IMODE(os.stat(self.backups).st_mode), 0o700)
         self.assertEqual(stat.S_IMODE(os.stat(backup).st_mode), 0o600)
         # The backup is what a download right before the upload would have written.
@@ -232,7 +242,7 @@ class Keypad(unittest.TestCase):
                                      BACKUP_SAVED, KEYPAD_CHANGED]),
             ("silent-from:12", 4, [USB_ERROR, BACKUP_NOT_READ]),
             # A refused erase changed nothing, so the keypad is not said to be changed.
-            ("erase-refuse:3", 5, [ERROR_OCCURRED, BACKUP_SAVED]),
+            ("erase-refuse:3", 5, [ERROR_OCCURRED, "Nothing was written to the keypad.", BACKUP_SAVED]),
         ]
         for fault, status, expected in cases:
             with self.subTest(fault=fault):
@@ -390,6 +400,21 @@ class Keypad(unittest.TestCase):
         result = self.run_on_terminal("yes", "erase")
         self.assertEqual(result.stdout, ERASE_DONE + "\n")
         self.assertEqual(self.erase_count(), 2)
+
+    def test_a_command_that_waits_for_the_keypad_says_so_once(self):
+        self.assertEqual(self.run_tool("info").returncode, 0)  # creates the state file and its lock file
+        with open(self.state + ".lock", "rb") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            run = subprocess.Popen([R27CTL, "info"], env=self.environment(), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            try:
+                ready, _, _ = select.select([run.stderr], [], [], 30)
+                self.assertTrue(ready, "the command did not say that it waits")
+                self.assertEqual(run.stderr.readline(), english_text(3723) + "\n")
+            finally:
+                fcntl.flock(lock, fcntl.LOCK_UN)
+                out, err = run.communicate(timeout=60)
+        self.assertEqual((run.returncode, err, len(out.splitlines())), (0, "", 7))
 
     def test_corrupt_state_file_is_an_error_not_a_crash(self):
         for content in ["", "garbage\n", "# R27 keypad emulator state\nformat 1\n", "\x00" * 70000]:

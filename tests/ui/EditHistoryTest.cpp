@@ -277,6 +277,52 @@ TEST_F(Editing, NumberFieldsMakeOneStepPerFinishedEdit) {
     EXPECT_EQ(RedoText(), "Wiederholen: Benutzerdefiniertes Byte 0");
 }
 
+// An edit that leaves the configuration as it was is no step, whatever control it comes from; and an edit
+// made after an undo replaces the step undone, so that undoing it gives back the configuration from before
+// both.
+TEST_F(Editing, EditsThatChangeNothingMakeNoStepAndAnEditAfterAnUndoIsUndoneToTheStart) {
+    const EditorFileState original = Now();
+    QAction* undo = frame().CommandAction(command::Undo);
+    const std::vector<std::pair<const char*, std::function<void()>>> unchanged{
+        {"a number typed as it stands",
+         [this] {
+             ShowTab(MouseTab);
+             Type(MouseField(1011), MouseField(1011)->text());
+         }},
+        {"a custom byte typed as it stands",
+         [this] {
+             ShowTab(CustomTab);
+             Type(View().customPage->fields[2], View().customPage->fields[2]->text());
+         }},
+        {"the lock key chosen again",
+         [this] { testing::Choose(View().customPage->fn2List, View().customPage->fn2List->currentIndex()); }},
+        {"defaults on defaults", [this] { View().mousePage->defaultsButton->click(); }},
+    };
+    for (const auto& [name, edit] : unchanged) {
+        edit();
+        EXPECT_EQ(Now(), original) << name;
+        EXPECT_FALSE(undo->isEnabled()) << name;
+        EXPECT_EQ(frame().ModifiedNote(), "") << name;
+    }
+
+    AssignKey(DefaultTab, 5, "Keyboard a and A");
+    const EditorFileState assigned = Now();
+    AssignKey(DefaultTab, 5, "Keyboard a and A");
+    EXPECT_EQ(Now(), assigned);
+    Undo();
+    EXPECT_EQ(Now(), original) << "the same key again was no step of its own";
+    EXPECT_FALSE(undo->isEnabled());
+
+    ShowTab(CustomTab);
+    Type(View().customPage->fields[2], "7C");
+    EXPECT_EQ(UndoText(), "Rückgängig: Benutzerdefiniertes Byte 2");
+    EXPECT_EQ(RedoText(), "Wiederholen") << "the key undone is no longer to be redone";
+    Undo();
+    EXPECT_EQ(Now(), original);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(frame().ModifiedNote(), "");
+}
+
 TEST_F(Editing, NewOpenAndDownloadAreOneStepEachAndLeaveNothingModified) {
     const QString file = FileHolding("other.r27", OtherState());
     Hold(keypad(), RichState());

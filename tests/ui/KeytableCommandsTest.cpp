@@ -43,6 +43,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -308,7 +309,9 @@ TEST_F(FileCommands, AFileThatCannotBeOpenedChangesNothingAndSaysWhy) {
          "Die Datei ist größer als 1048576 Bytes und damit keine Keytable-Datei."},
         {"missing", "missing.r27", nullptr, "Die Datei oder ihr Ordner ist nicht vorhanden."},
         {"a folder", "folder.r27", [](const QString& p) { QDir().mkdir(p); }, "Das ist ein Ordner."},
-        {"no regular file", "/dev/null", nullptr, "Das ist keine gewöhnliche Datei."},
+        {"no regular file", "pipe.r27",
+         [](const QString& p) { ASSERT_EQ(::mkfifo(p.toLocal8Bit().constData(), 0600), 0); },
+         "Das ist keine gewöhnliche Datei."},
         {"unreadable", "unreadable.r27",
          [&](const QString& p) {
              WriteBytes(p, saved);
@@ -513,10 +516,15 @@ TEST_F(FileCommands, ADownloadThatFailsChangesNothingButUnansweredSettings) {
          false},
         {"silent from block 100", [](KeypadEmulator& k) { k.Faults().silentFrom = 101; }, {UsbError}, false},
         {"short answers", [](KeypadEmulator& k) { k.Faults().answerLength = 20; }, {UsbError}, false},
-        // Every block arrived; the settings requests after them go unanswered.
+        // Every block arrived; the settings requests after them go unanswered, and the editor says which
+        // settings kept what it showed.
         {"silent after the last block",
          [](KeypadEmulator& k) { k.Faults().silentFrom = BlockCount + 1; },
-         {},
+         {{nullptr, "Herunterladen unvollständig",
+           "Das Gerät hat nicht auf jede Anfrage geantwortet. Diese Einstellungen behalten die Werte, die "
+           "der "
+           "Editor vorher zeigte:\nMausoptionen, Benutzerdefinierte Bytes, Lock-Tasten",
+           QMessageBox::Warning}},
          true},
     };
     for (const Case& c : cases) {
@@ -530,6 +538,11 @@ TEST_F(FileCommands, ADownloadThatFailsChangesNothingButUnansweredSettings) {
 
         Run(command::Download);
         ExpectMessages(c.expected, c.name);
+        if (!c.expected.empty() && c.expected[0].caption == UsbError.caption) {
+            EXPECT_EQ(messages[0].informativeText, QStringLiteral("Der Editor ist unverändert.")) << c.name;
+        }
+        // What arrived is not all the keypad holds: the editor stays changed until it is saved.
+        EXPECT_EQ(View().History().IsModified(), c.configurationArrives) << c.name;
         EditorFileState expected = OtherState();
         if (c.configurationArrives) {
             expected.configuration = RichState().configuration;

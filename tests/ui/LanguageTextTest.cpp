@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -143,7 +145,8 @@ TEST_F(LanguageModules, DataFolderServesWhenNoModuleLiesNextToTheExecutable) {
 }
 
 // A module is read again only when it changed, but every change shows, even one that leaves the size and
-// the modification time as they were.
+// the modification time as they were: right after the module was written, and once it has been left alone
+// for a while, when lookups take it from what was read before.
 TEST_F(LanguageModules, AChangedModuleTakesEffectAtTheNextLookup) {
     const QString path = dir_.filePath("en-EN.lang");
     const QByteArray name = QFile::encodeName(path);
@@ -170,14 +173,20 @@ TEST_F(LanguageModules, AChangedModuleTakesEffectAtTheNextLookup) {
              setModified(name.constData(), anHourAgo);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteModule("en-EN.lang", "1047\tClear\n");
-        setModified(name.constData(), anHourAgo);
-        EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
-        EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
-        c.change();
-        EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Empty"));
+    for (const bool leftAlone : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (leftAlone ? ", the module left alone before" : ""));
+            WriteModule("en-EN.lang", "1047\tClear\n");
+            setModified(name.constData(), anHourAgo);
+            if (leftAlone) {
+                // Longer than file times may lag behind the clock: from now on the module counts as settled.
+                std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+            }
+            EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
+            EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
+            c.change();
+            EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Empty"));
+        }
     }
 }
 

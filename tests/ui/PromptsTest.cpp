@@ -3,15 +3,20 @@
 #include "tests/ui/QtPrinting.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QUrl>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace r27 {
@@ -119,13 +124,116 @@ TEST(Prompts, ANameWithoutExtensionGetsThatOfTheFileTypeChosen) {
                 Q_EMIT list->activated(list->currentIndex());
                 Q_EMIT list->textActivated(type);
             }
-            dialog->selectFile(QStringLiteral("a"));
+            // Typed as a user types it: selectFile() leaves the name field alone once it has the focus, and
+            // the dialog would then take the folder for the file and stay open.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("a"));
             static_cast<QDialog*>(dialog)->accept();
         });
         const QString chosen = AskForFile(FileDialogRequest{
             nullptr, FileDialogMode::Save, "PDF (*.pdf);;PNG (*.png);;All Files (*)", "pdf", folder.path()});
         EXPECT_TRUE(watcher.seen);
         EXPECT_EQ(QFileInfo(chosen).fileName(), expected) << types.join(", ").toStdString();
+    }
+}
+
+// The kernel's folders, whose files are interfaces: one that blocks a read (/proc/kmsg) would hang the
+// window if the dialog read it to guess its type.
+TEST(Prompts, FoldersOfTheKernelsFileSystemsAreTold) {
+    QTemporaryDir folder;
+    for (const QString& kernels : QStringList{"/proc", "/proc/self", "/sys", "/sys/kernel", "/dev"}) {
+        if (QFileInfo(kernels).isDir()) {
+            EXPECT_TRUE(IsPseudoFileSystemFolder(kernels)) << kernels.toStdString();
+        }
+    }
+    for (const QString& ordinary :
+         QStringList{folder.path(), QDir::homePath(), QString(), folder.filePath("missing")}) {
+        EXPECT_FALSE(IsPseudoFileSystemFolder(ordinary)) << ordinary.toStdString();
+    }
+    EXPECT_EQ(FolderToRemember(folder.filePath("keys.r27"), "/home"), QDir(folder.path()).absolutePath());
+    if (QFileInfo(QStringLiteral("/sys/kernel")).isDir()) {
+        EXPECT_EQ(FolderToRemember(QStringLiteral("/sys/kernel/keys.r27"), "/home"), QStringLiteral("/home"));
+    }
+}
+
+// The dialog tells a file's type by its name alone: a file without an extension whose bytes are those of a
+// PNG image is a file like any other, its content never read.
+TEST(Prompts, FileDialogsNeverReadAFileToTellItsType) {
+    QTemporaryDir folder;
+    QFile picture(folder.filePath(QStringLiteral("picture")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray::fromHex("89504E470D0A1A0A0000000D49484452"));
+    picture.close();
+    QFile(folder.filePath(QStringLiteral("empty"))).open(QIODevice::WriteOnly);
+    QString pictureType;
+    QString emptyType;
+    bool native = true;
+    ModalWatcher watcher([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+        ASSERT_NE(dialog->iconProvider(), nullptr);
+        pictureType = dialog->iconProvider()->type(QFileInfo(picture.fileName()));
+        emptyType = dialog->iconProvider()->type(QFileInfo(folder.filePath(QStringLiteral("empty"))));
+        dialog->reject();
+    });
+    EXPECT_TRUE(AskForKeytableFile(nullptr, FileDialogMode::Open, folder.path()).isEmpty());
+    ASSERT_TRUE(watcher.seen);
+    EXPECT_FALSE(native);
+    EXPECT_EQ(pictureType, emptyType);
+    EXPECT_FALSE(pictureType.contains(QStringLiteral("PNG"))) << pictureType.toStdString();
+}
+
+// A dialog asked to start in one of the kernel's folders, or that Qt would start there because it was
+// left there last, starts in the home folder; and Qt is not left remembering such a folder. (/sys holds
+// only folders at its top, so that nothing there could block even a dialog that did read files.)
+TEST(Prompts, FileDialogsNeverStartInTheKernelsFolders) {
+    if (!IsPseudoFileSystemFolder(QStringLiteral("/sys"))) {
+        GTEST_SKIP() << "no sysfs here";
+    }
+    const auto startFolder = [](const QString& asked) {
+        QString shown;
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        AskForKeytableFile(nullptr, FileDialogMode::Save, asked);
+        EXPECT_TRUE(watcher.seen);
+        return shown;
+    };
+    const QString home = QDir(QDir::homePath()).absolutePath();
+    EXPECT_EQ(startFolder(QStringLiteral("/sys")), home);
+    {
+        QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+        qt.setValue(QStringLiteral("FileDialog/lastVisited"), QUrl::fromLocalFile(QStringLiteral("/sys")));
+    }
+    EXPECT_NE(startFolder(QString()), QStringLiteral("/sys"));
+    const QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_NE(qt.value(QStringLiteral("FileDialog/lastVisited")).toUrl().toLocalFile(),
+              QStringLiteral("/sys"));
+}
+
+// A test never hangs on a dialog: one its callback leaves open, because an assertion failed or the dialog
+// did not take the answer, fails the test and is closed.
+TEST(Prompts, WatchedDialogsLeftOpenFailTheTestAndAreClosed) {
+    const MessageBoxRequest request{nullptr, "Fehler", "Text", QMessageBox::Critical, QMessageBox::Ok};
+    for (const bool assertionFails : {true, false}) {
+        SCOPED_TRACE(assertionFails ? "an assertion fails" : "the dialog is not answered");
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            ModalWatcher watcher([assertionFails](QWidget*) { ASSERT_FALSE(assertionFails) << "callback"; });
+            EXPECT_EQ(ShowMessageBox(request), QMessageBox::NoButton);
+        }
+        ASSERT_EQ(failures.size(), assertionFails ? 2 : 1);
+        EXPECT_NE(
+            std::string(failures.GetTestPartResult(failures.size() - 1).message()).find("was left open"),
+            std::string::npos);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
 

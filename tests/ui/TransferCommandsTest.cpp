@@ -208,6 +208,22 @@ TEST_F(TransferCommands, TheProgressDialogShowsTheStepInTheWindowsLanguage) {
     }
 }
 
+// While another program has the keypad, the dialog says that it waits, whole, in the window's language; a
+// wait cannot be cancelled.
+TEST_F(TransferCommands, TheWaitForAnotherProgramIsShownWhole) {
+    InstallEnglishModule();
+    for (const QString& tag : QStringList{"de-DE", "en-EN"}) {
+        SCOPED_TRACE(tag.toStdString());
+        CDialogTransferProgress dialog(&frame(), tag, QStringLiteral("Download"));
+        dialog.show();
+        dialog.Show(TransferProgress{TransferStep::Waiting, 0, 0, 0, 0, false});
+        EXPECT_EQ(dialog.StepLabel()->text(), LoadLangString(text::TransferWaiting, tag));
+        EXPECT_GE(dialog.StepLabel()->width(), dialog.StepLabel()->sizeHint().width());
+        EXPECT_FALSE(dialog.CancelButton()->isEnabled());
+        dialog.Finish();
+    }
+}
+
 // A download, or the read of a comparison, cancelled at any moment, even after its last answer, leaves the
 // editor as it was and shows nothing.
 TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
@@ -338,6 +354,20 @@ TEST_F(TransferCommands, ABackupThatCannotBeSavedStopsTheUploadBeforeTheErase) {
     EXPECT_EQ(keypad().ExchangeCount(), 251u);
 }
 
+// An upload whose erase the keypad refuses wrote nothing; it says so, and where the backup it took lies.
+TEST_F(TransferCommands, ARefusedEraseSaysThatNothingWasWrittenAndNamesTheBackup) {
+    keypad().Faults().eraseRefusal = 4;
+    Choose(command::Upload);
+    const QStringList backups = Backups();
+    ASSERT_EQ(backups.size(), 1);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, Text(text::ErrorOccurred) + QStringLiteral(": Error: Device is locked"));
+    EXPECT_EQ(messages[1].informativeText,
+              "Auf das Gerät wurde nichts geschrieben. Seine Einstellungen wurden vorher gesichert in:\n" +
+                  QDir(BackupFolder()).filePath(backups[0]));
+    EXPECT_EQ(keypad().Keypad().eraseCount, 0);
+}
+
 // Only a keypad that this user may not open brings the way to give access, and every command that finds
 // it says so.
 TEST_F(TransferCommands, OnlyAKeypadThatMayNotBeOpenedShowsHowToGiveAccess) {
@@ -354,12 +384,21 @@ TEST_F(TransferCommands, OnlyAKeypadThatMayNotBeOpenedShowsHowToGiveAccess) {
         {"compare, no permission", command::CompareWithKeypad, HidOpenError::PermissionDenied, 0},
         {"download, another reason", command::Download, HidOpenError::Other, 0},
         {"erase, another reason", command::Erase, HidOpenError::Other, 1},
+        // Not an empty information dialog: the USB error, as from the other commands.
+        {"device information, no permission", command::DeviceInfo, HidOpenError::PermissionDenied, 0},
+        {"device information, another reason", command::DeviceInfo, HidOpenError::Other, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window.reset();
         messages.clear();
         keypad().Faults().refuseOpen = c.why;
+        ModalWatcher noInformation(
+            [](QWidget* modal) {
+                ADD_FAILURE() << "the information dialog opened";
+                modal->close();
+            },
+            [](QWidget* modal) { return qobject_cast<CDialogDeviceInfo*>(modal) != nullptr; });
         Choose(c.command);
         ASSERT_GT(messages.size(), c.usbErrorAt);
         const MessageBoxRequest& shown = messages[c.usbErrorAt];

@@ -4,10 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "device/BackendFactory.h"
 #include "device/CHidDevice.h"
-#include "device/KeypadEmulator.h"
 #include "device/Transfers.h"
 #include "model/EditorFileState.h"
 #include "model/FnLayers.h"
@@ -29,16 +29,19 @@ struct Keypad {
     std::unique_ptr<r27::CHidDevice> device;
 
     // Why an emulated keypad failed, which a real one cannot tell: its state file.
-    std::string EmulatorError() const {
-        const auto* emulator = dynamic_cast<const r27::KeypadEmulator*>(backend.get());
-        return emulator != nullptr ? emulator->StateError() : std::string();
-    }
+    std::string EmulatorError() const { return backend->FailureReason(); }
 };
 
 std::optional<Keypad> Connect(std::ostream& err) {
     std::string error;
     Keypad keypad;
-    keypad.backend = r27::CreateBackendFromEnvironment(error);
+    // Said once, however often the command has to wait.
+    auto said = std::make_shared<bool>(false);
+    keypad.backend = r27::CreateBackendFromEnvironment(error, [said, &err] {
+        if (!std::exchange(*said, true)) {
+            err << DeviceText::Waiting << std::endl;
+        }
+    });
     if (!keypad.backend) {
         err << "r27ctl: " << error << "\n";
         return std::nullopt;
@@ -91,6 +94,40 @@ bool Confirmed(std::string_view question, bool yes, std::ostream& err) {
     std::string answer;
     std::getline(std::cin, answer);
     return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+// The settings whose requests a download's keypad did not answer, named for a message; empty when it
+// answered every one.
+std::string UnansweredSettings(const r27::DownloadOutcome& outcome) {
+    std::string missing;
+    for (const auto& [answered, what] :
+         {std::pair{outcome.pointingDeviceOk, "pointing-device settings"},
+          std::pair{outcome.informationOk, "custom bytes"}, std::pair{outcome.lockKeysOk, "lock keys"}}) {
+        if (!answered) {
+            missing += (missing.empty() ? "" : ", ") + std::string(what);
+        }
+    }
+    return missing;
+}
+
+// ReadKeypad, telling the caller which settings went unanswered when `settings` lets the read go on.
+int ReadKeypadInto(r27::EditorFileState& state, bool settings, std::ostream& err, std::string& unanswered) {
+    auto keypad = Connect(err);
+    if (!keypad) {
+        return ExitUsbError;
+    }
+    const r27::DownloadOutcome outcome = r27::DownloadConfiguration(*keypad->device);
+    if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
+        return status;
+    }
+    unanswered = UnansweredSettings(outcome);
+    if (settings && !unanswered.empty()) {
+        err << DeviceText::UsbError << "\nr27ctl: the keypad did not tell its " << unanswered << "\n";
+        return ExitUsbError;
+    }
+    state = r27::DownloadedState(*keypad->device, outcome);
+    r27::CompleteFnCopies(state.configuration);
+    return ExitOk;
 }
 
 // After a failed upload: what became of the keypad, and where its previous configuration is.
@@ -178,6 +215,7 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
     }
     if (outcome.erase.Refused()) {
         ReportRefusal(outcome.erase.reasonCode, err);
+        err << DeviceText::NothingWritten << "\n";
         ReportUploadFailure(outcome, err);
         return ExitKeypadRefused;
     }
@@ -193,43 +231,28 @@ int RunDownload(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
         return ExitUsage;
     }
     // What the editor holds after a download from a fresh start; a page whose request failed keeps its
-    // fresh-start values.
+    // fresh-start values, and the user is told which.
     r27::EditorFileState state;
-    if (const int status = ReadKeypad(state, false, err); status != ExitOk) {
+    std::string unanswered;
+    if (const int status = ReadKeypadInto(state, false, err, unanswered); status != ExitOk) {
         return status;
     }
-    const std::string error = r27::WriteKeytableFile(std::string(args[0]), state.BuildKeytable());
+    const std::string file(args[0]);
+    const std::string error = r27::WriteKeytableFile(file, state.BuildKeytable());
     if (!error.empty()) {
         err << "r27ctl: " << error << "\n";
         return ExitInvalidFile;
+    }
+    if (!unanswered.empty()) {
+        err << "r27ctl: the keypad did not tell its " << unanswered << "; " << r27::DisplayPath(file)
+            << " holds their fresh-start values\n";
     }
     return ExitOk;
 }
 
 int ReadKeypad(r27::EditorFileState& state, bool settings, std::ostream& err) {
-    auto keypad = Connect(err);
-    if (!keypad) {
-        return ExitUsbError;
-    }
-    const r27::DownloadOutcome outcome = r27::DownloadConfiguration(*keypad->device);
-    if (const int status = ReportStatus(outcome, *keypad, err); status != ExitOk) {
-        return status;
-    }
-    if (settings && !r27::AllSettingsDownloaded(outcome)) {
-        std::string missing;
-        for (const auto& [answered, what] :
-             {std::pair{outcome.pointingDeviceOk, "pointing-device settings"},
-              std::pair{outcome.informationOk, "custom bytes"}, std::pair{outcome.lockKeysOk, "lock keys"}}) {
-            if (!answered) {
-                missing += (missing.empty() ? "" : ", ") + std::string(what);
-            }
-        }
-        err << DeviceText::UsbError << "\nr27ctl: the keypad did not tell its " << missing << "\n";
-        return ExitUsbError;
-    }
-    state = r27::DownloadedState(*keypad->device, outcome);
-    r27::CompleteFnCopies(state.configuration);
-    return ExitOk;
+    std::string unanswered;
+    return ReadKeypadInto(state, settings, err, unanswered);
 }
 
 int RunErase(CommandArgs args, std::ostream& out, std::ostream& err) {

@@ -16,6 +16,8 @@ inline constexpr std::string_view ErrorOccurred = "An error occurred.";
 inline constexpr std::string_view UploadQuestion =
     "Do you want to overwrite the existing settings of the device?";
 inline constexpr std::string_view EraseQuestion = "Do you really want to delete the data on the device?";
+inline constexpr std::string_view NothingWritten = "Nothing was written to the keypad.";
+inline constexpr std::string_view Waiting = "Waiting for the keypad, which another program is using …";
 } // namespace DeviceText
 
 // What follows the USB error when the keypad was found but this user may not open it: the editor's English
