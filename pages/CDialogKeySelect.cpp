@@ -15,7 +15,7 @@ namespace r27 {
 
 CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     setWindowTitle(QStringLiteral("Select Key or Function"));
-    setFixedSize(DialogUnitsToPixels(font(), 237, 110));
+    setFixedSize(DialogUnitsToPixels(font(), 237, 122));
 
     modifierList = MakeDropDownList(this, ModifierListId, 41, 11, 186);
     keyList = MakeDropDownList(this, KeyListId, 41, 29, 186);
@@ -29,6 +29,8 @@ CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     okButton = MakeButton(this, OkButtonId, QStringLiteral("OK"), 128, 89);
     cancelButton = MakeButton(this, CancelButtonId, QStringLiteral("Abbrechen"), 180, 89);
     reasonLabel = MakeLabel(this, ReasonLabelId, QString(), 7, 77, 223);
+    MakeKeyCommandsHint(7, 107, 223);
+    SetKeyCommandButtons(okButton, cancelButton);
 
     for (const KeyUsageEntry& entry : KeyUsageTable) {
         keyList->addItem(QString::fromUtf8(entry.description.data(), qsizetype(entry.description.size())));
@@ -58,8 +60,10 @@ void CDialogKeySelect::OnInitDialog() {
     modifierList->setCurrentIndex(choices.modifier);
     macroList->setCurrentIndex(choices.macro);
 
-    ApplyLanguageToWindow(this, {OkButtonId, CancelButtonId, ClearButtonId, OrLabelId, KeyLabelId},
-                          TitleStringId);
+    ApplyLanguageToWindow(
+        this, {OkButtonId, CancelButtonId, ClearButtonId, OrLabelId, KeyLabelId, KeyCommandsHintId},
+        TitleStringId);
+    WidenToFitText(this);
     UpdateOk();
     cancelButton->setFocus();
 }

@@ -15,12 +15,14 @@ namespace r27 {
 
 CDialogKeySelectMacro::CDialogKeySelectMacro(QWidget* parent) : KeyCaptureDialog(parent) {
     setWindowTitle(QStringLiteral("Select Key"));
-    setFixedSize(DialogUnitsToPixels(font(), 223, 52));
+    setFixedSize(DialogUnitsToPixels(font(), 223, 60));
 
     keyList = MakeDropDownList(this, KeyListId, 38, 7, 177);
     MakeLabel(this, KeyLabelId, QStringLiteral("Key"), 7, 7, 28);
     okButton = MakeButton(this, OkButtonId, QStringLiteral("OK"), 54, 27);
     cancelButton = MakeButton(this, CancelButtonId, QStringLiteral("Abbrechen"), 118, 27);
+    MakeKeyCommandsHint(7, 45, 209);
+    SetKeyCommandButtons(okButton, cancelButton);
 
     for (const KeyUsageEntry& entry : MacroKeyTable) {
         keyList->addItem(QString::fromUtf8(entry.description.data(), qsizetype(entry.description.size())));
@@ -37,7 +39,8 @@ void CDialogKeySelectMacro::OnInitDialog() {
     const std::optional<std::size_t> row =
         (code & 0xFF) == EmptyStep ? std::nullopt : FindRowByUsage(MacroKeyTable, code);
     keyList->setCurrentIndex(int(row.value_or(NoneRow)));
-    ApplyLanguageToWindow(this, {OkButtonId, CancelButtonId, KeyLabelId}, TitleStringId);
+    ApplyLanguageToWindow(this, {OkButtonId, CancelButtonId, KeyLabelId, KeyCommandsHintId}, TitleStringId);
+    WidenToFitText(this);
     cancelButton->setFocus();
 }
 

@@ -304,5 +304,101 @@ TEST(KeyCaptureTest, ModalRunAnsweredByKeyboardAndMouse) {
     EXPECT_EQ(dialog.code, 0xE258);
 }
 
+TEST(DialogKeyCommandTest, OnlyCtrlWithReturnEnterOrBackspaceIsACommand) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        DialogKeyCommand command;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, Qt::ControlModifier, DialogKeyCommand::Accept},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, DialogKeyCommand::Accept},
+        {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, DialogKeyCommand::Accept},
+        {Qt::Key_Backspace, Qt::ControlModifier, DialogKeyCommand::Close},
+        {Qt::Key_Return, Qt::NoModifier, DialogKeyCommand::None},
+        {Qt::Key_Enter, Qt::KeypadModifier, DialogKeyCommand::None},
+        {Qt::Key_Backspace, Qt::ShiftModifier, DialogKeyCommand::None},
+        {Qt::Key_Escape, Qt::ControlModifier, DialogKeyCommand::None},
+        {Qt::Key_Control, Qt::ControlModifier, DialogKeyCommand::None},
+    };
+    for (const Case& c : cases) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            const QKeyEvent event(type, c.key, c.modifiers);
+            EXPECT_EQ(DialogKeyCommandOf(event), c.command) << c.key << " " << c.modifiers.toInt();
+        }
+    }
+}
+
+constexpr std::uint32_t EvdevBackspace = 14, EvdevF1 = 59;
+
+// Ctrl+Return and Ctrl+Enter press OK, Ctrl+Backspace presses Close, in both key dialogs; the keys of the
+// pair select nothing, and neither does the Ctrl held for them.
+TEST(KeyCaptureTest, CtrlWithEnterOrBackspaceFinishesTheDialog) {
+    struct Case {
+        Qt::Key key;
+        std::uint32_t evdev;
+        QDialog::DialogCode result;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, EvdevEnter, QDialog::Accepted},
+        {Qt::Key_Enter, EvdevKeypadEnter, QDialog::Accepted},
+        {Qt::Key_Backspace, EvdevBackspace, QDialog::Rejected},
+    };
+    for (const Case& c : cases) {
+        CDialogKeySelect dialog;
+        dialog.code = 0x0004;
+        dialog.show();
+        PressAndRelease(&dialog, Qt::Key_F1, EvdevF1);
+        testing::PressAndReleaseWithCtrl(&dialog, c.key, c.evdev);
+        EXPECT_FALSE(dialog.isVisible()) << c.evdev;
+        EXPECT_EQ(dialog.result(), c.result) << c.evdev;
+        EXPECT_EQ(dialog.code, c.result == QDialog::Accepted ? 0x003A : 0x0004) << c.evdev;
+
+        CDialogKeySelectMacro macroDialog;
+        macroDialog.code = 0x0004;
+        macroDialog.show();
+        PressAndRelease(&macroDialog, Qt::Key_F1, EvdevF1);
+        testing::PressAndReleaseWithCtrl(&macroDialog, c.key, c.evdev);
+        EXPECT_FALSE(macroDialog.isVisible()) << c.evdev;
+        EXPECT_EQ(macroDialog.result(), c.result) << c.evdev;
+        EXPECT_EQ(macroDialog.code, c.result == QDialog::Accepted ? 0x003A : 0x0004) << c.evdev;
+    }
+}
+
+TEST(KeyCaptureTest, CtrlEnterLeavesARefusedChoiceOpenAndCapturesNothing) {
+    CDialogKeySelect dialog;
+    dialog.code = 0xE004;
+    dialog.show();
+    Choose(dialog.keyList, KeyRow(0x10C));
+    ASSERT_FALSE(dialog.okButton->isEnabled());
+    testing::PressAndReleaseWithCtrl(&dialog, Qt::Key_Return, EvdevEnter);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.keyList->currentIndex(), KeyRow(0x10C)) << "neither Return nor Ctrl was captured";
+    // A held pair repeats its press; OK is pressed once, and the key list is left alone.
+    Choose(dialog.modifierList, 0);
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier,
+                       testing::NativeScanCodeFor(EvdevEnter), 0, 0, QString(), /*autorep=*/true);
+    QApplication::sendEvent(dialog.focusWidget(), &repeated);
+    EXPECT_TRUE(dialog.isVisible());
+    // Ctrl alone is still a key to capture.
+    PressAndRelease(&dialog, Qt::Key_Control, testing::EvdevLeftCtrl);
+    EXPECT_EQ(dialog.keyList->currentIndex(), KeyRow(0xE0));
+}
+
+TEST(KeyCaptureTest, TheFootLineNamesTheKeyboardsOkAndClose) {
+    CDialogKeySelect german;
+    german.OnInitDialog();
+    EXPECT_EQ(ControlText(FindControl(&german, 3750)), "Strg+Eingabe: OK · Strg+Rücktaste: Schließen");
+
+    QWidget mainFrame;
+    mainFrame.setProperty(LanguageTagProperty, EnglishTag);
+    CDialogKeySelect english(&mainFrame);
+    english.OnInitDialog();
+    CDialogKeySelectMacro macroDialog(&mainFrame);
+    macroDialog.OnInitDialog();
+    EXPECT_EQ(ControlText(FindControl(&english, 3750)), "Ctrl+Enter: OK · Ctrl+Backspace: Close");
+    EXPECT_EQ(ControlText(FindControl(&macroDialog, 3750)), "Ctrl+Enter: OK · Ctrl+Backspace: Close");
+}
+
 } // namespace
 } // namespace r27
