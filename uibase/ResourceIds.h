@@ -140,6 +140,13 @@ inline constexpr int NoCellTimeout = 3700;
 inline constexpr int FnCopyCompleted = 3701;
 inline constexpr int FnCopiesCompleted = 3702;
 inline constexpr int ModifierNeedsKeyboardKey = 3703;
+// The key dialogs: the hint in the empty search field, a search without a match, the title that names the
+// key (%1 the dialog's title, %2 the key's number, %3 its layer), and the headings of the key list's groups,
+// one after the other in the order of the groups (letters first).
+inline constexpr int KeySearchHint = 3752;
+inline constexpr int KeySearchNoMatch = 3753;
+inline constexpr int KeyDialogTitleForKey = 3756;
+inline constexpr int FirstKeyGroupHeading = 3760;
 } // namespace text
 
 // Control ids shared by several windows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/KeyList.h"
 #include "pages/NativeScanCode.h"
 
 #include <QApplication>
@@ -49,6 +50,11 @@ inline void PressAndRelease(QWidget* window, Qt::Key key, std::uint32_t evdev,
 inline void Choose(QComboBox* list, int index) {
     list->setCurrentIndex(index);
     Q_EMIT list->activated(index);
+}
+
+// What a user's choice of the entry of a table row from a key dialog's key list does.
+inline void ChooseRow(KeyList* list, std::size_t row) {
+    Choose(list, list->PositionOf(row));
 }
 
 // Replaces a field's text as the user would: focus, select all, then type. The edit is not finished

@@ -37,7 +37,7 @@ DialogAnswer Assign(KeyAssignmentCode code) {
         if (choices.macro != 0) {
             Choose(dialog.macroList, choices.macro);
         } else {
-            Choose(dialog.keyList, choices.key);
+            testing::ChooseRow(dialog.keyList, std::size_t(choices.key));
             Choose(dialog.modifierList, choices.modifier);
         }
         dialog.okButton->click();
