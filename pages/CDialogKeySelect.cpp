@@ -3,36 +3,57 @@
 #include "model/DeviceConfiguration.h"
 #include "model/KeyUsageTable.h"
 #include "pages/DialogParts.h"
+#include "pages/KeyList.h"
+#include "pages/KeySearchBox.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace r27 {
 
+namespace {
+bool nextKeyMode = false;
+} // namespace
+
+bool CDialogKeySelect::NextKeyMode() {
+    return nextKeyMode;
+}
+
+void CDialogKeySelect::SetNextKeyMode(bool on) {
+    nextKeyMode = on;
+}
+
 CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     setWindowTitle(QStringLiteral("Select Key or Function"));
-    setFixedSize(DialogUnitsToPixels(font(), 237, 110));
+    setFixedSize(DialogUnitsToPixels(font(), 237, 150));
 
-    modifierList = MakeDropDownList(this, ModifierListId, 41, 11, 186);
-    keyList = MakeDropDownList(this, KeyListId, 41, 29, 186);
-    macroList = MakeDropDownList(this, MacroListId, 41, 63, 186);
-    MakeLabel(this, ModifierLabelId, QStringLiteral("Modifier"), 7, 11, 32);
-    MakeLabel(this, KeyLabelId, QStringLiteral("Key"), 7, 29, 32);
-    MakeLabel(this, MacroLabelId, QStringLiteral("Macro"), 7, 63, 32);
-    MakeLabel(this, OrLabelId, QStringLiteral("Or"), 100, 48, 36)
+    modifierList = MakeDropDownList(this, ModifierListId, 41, 25, 186);
+    keyList = new KeyList(this, KeyListId, 41, 43, 186, KeyUsageTable);
+    macroList = MakeDropDownList(this, MacroListId, 41, 77, 186);
+    MakeLabel(this, ModifierLabelId, QStringLiteral("Modifier"), 7, 25, 32);
+    MakeLabel(this, KeyLabelId, QStringLiteral("Key"), 7, 43, 32);
+    MakeLabel(this, MacroLabelId, QStringLiteral("Macro"), 7, 77, 32);
+    MakeLabel(this, OrLabelId, QStringLiteral("Or"), 100, 62, 36)
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    clearButton = MakeButton(this, ClearButtonId, QStringLiteral("Clear"), 7, 89);
-    okButton = MakeButton(this, OkButtonId, QStringLiteral("OK"), 128, 89);
-    cancelButton = MakeButton(this, CancelButtonId, QStringLiteral("Abbrechen"), 180, 89);
-    reasonLabel = MakeLabel(this, ReasonLabelId, QString(), 7, 77, 223);
+    reasonLabel = MakeLabel(this, ReasonLabelId, QString(), 7, 93, 223);
+    nextKeyBox = MakeCheckBox(this, NextKeyBoxId, QStringLiteral("Then next key"), 7, 104, 150);
+    MakeLabel(this, NextKeyKeysId, QStringLiteral("Ctrl+N"), 160, 105, 67)
+        ->setForegroundRole(QPalette::PlaceholderText);
+    clearButton = MakeButton(this, ClearButtonId, QStringLiteral("Clear"), 7, 117);
+    okButton = MakeButton(this, OkButtonId, QStringLiteral("OK"), 128, 117);
+    cancelButton = MakeButton(this, CancelButtonId, QStringLiteral("Abbrechen"), 180, 117);
+    MakeKeyCommandsHint(7, 135, 223);
+    SetKeyCommandButtons(okButton, cancelButton);
+    // Made last, so that its matches lie over the controls below the field.
+    search = new KeySearchBox(this, KeyUsageTable, cancelButton, 7, 7, 32, 186, 115);
 
-    for (const KeyUsageEntry& entry : KeyUsageTable) {
-        keyList->addItem(QString::fromUtf8(entry.description.data(), qsizetype(entry.description.size())));
-    }
     modifierList->addItem(QStringLiteral("None"));
     for (const ModifierName& modifier : ModifierNameTable) {
         modifierList->addItem(QString::fromUtf8(modifier.text.data(), qsizetype(modifier.text.size())));
@@ -41,6 +62,7 @@ CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     for (int macro = 0; macro < int(MacroCount); ++macro) {
         macroList->addItem(QStringLiteral("Macro #%1").arg(macro));
     }
+    nextKeyBox->setChecked(nextKeyMode);
 
     connect(okButton, &QPushButton::clicked, this, &CDialogKeySelect::OnOk);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -50,29 +72,66 @@ CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     connect(keyList, &QComboBox::activated, this, &CDialogKeySelect::OnKeyOrModifierChosen);
     connect(modifierList, &QComboBox::activated, this, &CDialogKeySelect::OnKeyOrModifierChosen);
     connect(macroList, &QComboBox::activated, this, &CDialogKeySelect::OnMacroChosen);
+    connect(search, &KeySearchBox::rowChosen, this, [this](std::size_t row) {
+        keyList->SelectRow(row);
+        OnKeyOrModifierChosen();
+    });
+    connect(nextKeyBox, &QCheckBox::toggled, this, &CDialogKeySelect::SetNextKeyMode);
 }
 
 void CDialogKeySelect::OnInitDialog() {
     const KeyChoices choices = ChoicesFromCode(code);
-    keyList->setCurrentIndex(choices.key);
+    keyList->SelectRow(std::size_t(choices.key));
     modifierList->setCurrentIndex(choices.modifier);
     macroList->setCurrentIndex(choices.macro);
 
-    ApplyLanguageToWindow(this, {OkButtonId, CancelButtonId, ClearButtonId, OrLabelId, KeyLabelId},
+    const QString tag = LanguageTagFor(this);
+    ApplyLanguageToWindow(this,
+                          {OkButtonId, CancelButtonId, ClearButtonId, OrLabelId, KeyLabelId,
+                           KeyCommandsHintId, NextKeyBoxId, NextKeyKeysId},
                           TitleStringId);
+    if (keyIndex >= 0 && layer >= 0) {
+        setWindowTitle(LoadLangString(text::KeyDialogTitleForKey, tag)
+                           .arg(windowTitle(), QString::number(keyIndex),
+                                LoadLangString(std::uint16_t(text::FirstTab + layer), tag)));
+    }
+    keyList->ApplyLanguage(tag);
+    search->ApplyLanguage(tag);
+    WidenToFitText(this);
     UpdateOk();
     cancelButton->setFocus();
 }
 
 void CDialogKeySelect::CaptureKey(std::uint16_t scanCode) {
-    keyList->setCurrentIndex(int(FindRowByScanCode(KeyUsageTable, scanCode)));
+    keyList->SelectRow(FindRowByScanCode(KeyUsageTable, scanCode));
     UpdateOk();
+}
+
+void CDialogKeySelect::BeforeKeyboardAccept() {
+    search->TakeMatch();
+}
+
+bool CDialogKeySelect::OnControlKey(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_F:
+        search->Focus();
+        return true;
+    case Qt::Key_N:
+        nextKeyBox->toggle();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CDialogKeySelect::IsTypingField(const QObject* widget) const {
+    return widget == search->field;
 }
 
 KeyChoices CDialogKeySelect::Choices() const {
     return {.macro = macroList->currentIndex(),
             .modifier = modifierList->currentIndex(),
-            .key = keyList->currentIndex()};
+            .key = int(keyList->SelectedRow())};
 }
 
 void CDialogKeySelect::UpdateOk() {
@@ -98,14 +157,14 @@ void CDialogKeySelect::OnKeyOrModifierChosen() {
 
 void CDialogKeySelect::OnMacroChosen() {
     modifierList->setCurrentIndex(0);
-    keyList->setCurrentIndex(0);
+    keyList->SelectRow(NoneRow);
     UpdateOk();
     cancelButton->setFocus();
 }
 
 void CDialogKeySelect::OnClear() {
     modifierList->setCurrentIndex(0);
-    keyList->setCurrentIndex(0);
+    keyList->SelectRow(NoneRow);
     macroList->setCurrentIndex(0);
     UpdateOk();
     cancelButton->setFocus();

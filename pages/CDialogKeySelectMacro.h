@@ -3,14 +3,17 @@
 #include "model/KeyAssignmentCode.h"
 #include "pages/KeyCaptureDialog.h"
 
-class QComboBox;
 class QPushButton;
 
 namespace r27 {
 
+class KeyList;
+class KeySearchBox;
+
 // Lets the user choose the key that one macro step types, from the keys a macro can send. The caller
-// sets `code` (it is not used to pre-select), runs the dialog with exec() and, when it was accepted, reads
-// `code`: the usage of the chosen key, 0xFFFF for "None".
+// sets `code`, the step's current byte, which the dialog pre-selects; runs the dialog with exec() and,
+// when it was accepted, reads `code`: the usage of the chosen key, 0xFFFF for "None". The key list is
+// grouped and can be searched (Ctrl+F).
 class CDialogKeySelectMacro : public KeyCaptureDialog {
     Q_OBJECT
 
@@ -25,17 +28,21 @@ public:
 
     explicit CDialogKeySelectMacro(QWidget* parent = nullptr);
 
-    // Selects "None", localises the texts and puts the focus on the cancel button.
+    // Pre-selects the step's key, localises the texts and puts the focus on the cancel button.
     void OnInitDialog() override;
 
     KeyAssignmentCode code = NoAssignment;
 
-    QComboBox* keyList;
+    KeyList* keyList;
     QPushButton* okButton;
     QPushButton* cancelButton;
+    KeySearchBox* search;
 
 protected:
     void CaptureKey(std::uint16_t scanCode) override;
+    void BeforeKeyboardAccept() override;
+    bool OnControlKey(const QKeyEvent& event) override;
+    bool IsTypingField(const QObject* widget) const override;
 
 private:
     void OnOk();

@@ -23,6 +23,11 @@ constexpr const char* TemplateWidthProperty = "r27TemplateWidth";
 
 QComboBox* MakeDropDownList(QWidget* dialog, int id, int x, int y, int width) {
     auto* list = new QComboBox(dialog);
+    SetUpDropDownList(list, id, x, y, width);
+    return list;
+}
+
+void SetUpDropDownList(QComboBox* list, int id, int x, int y, int width) {
     list->setEditable(false);
     list->setMaxVisibleItems(VisibleListEntries);
     // Some styles open the popup over the whole screen height and ignore the number of visible entries;
@@ -30,7 +35,6 @@ QComboBox* MakeDropDownList(QWidget* dialog, int id, int x, int y, int width) {
     list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     SetControlId(list, id);
     PlaceInDialogUnits(list, x, y, width, ListHeight);
-    return list;
 }
 
 QLabel* MakeLabel(QWidget* dialog, int id, const QString& text, int x, int y, int width) {

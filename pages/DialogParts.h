@@ -16,6 +16,8 @@ namespace r27 {
 
 // A drop-down list without sorting, entries in the order they are added.
 QComboBox* MakeDropDownList(QWidget* dialog, int id, int x, int y, int width);
+// Makes `list`, a child of its dialog, such a drop-down list.
+void SetUpDropDownList(QComboBox* list, int id, int x, int y, int width);
 QLabel* MakeLabel(QWidget* dialog, int id, const QString& text, int x, int y, int width);
 // A push button, 14 high and 50 wide unless told otherwise, that never acts as the dialog's default button.
 QPushButton* MakeButton(QWidget* dialog, int id, const QString& text, int x, int y, int width = 50);

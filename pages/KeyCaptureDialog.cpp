@@ -1,12 +1,30 @@
 #include "pages/KeyCaptureDialog.h"
 
+#include "pages/DialogParts.h"
 #include "pages/NativeScanCode.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 namespace r27 {
+
+DialogKeyCommand DialogKeyCommandOf(const QKeyEvent& event) {
+    if (!event.modifiers().testFlag(Qt::ControlModifier)) {
+        return DialogKeyCommand::None;
+    }
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return DialogKeyCommand::Accept;
+    case Qt::Key_Backspace:
+        return DialogKeyCommand::Close;
+    default:
+        return DialogKeyCommand::None;
+    }
+}
 
 KeyCaptureDialog::KeyCaptureDialog(QWidget* parent) : QDialog(parent) {
     // A modal frame with a title bar and no window menu or close box: the dialog ends by its buttons.
@@ -17,6 +35,17 @@ KeyCaptureDialog::~KeyCaptureDialog() {
     if (filtering_) {
         qApp->removeEventFilter(this);
     }
+}
+
+void KeyCaptureDialog::SetKeyCommandButtons(QPushButton* ok, QPushButton* close) {
+    okButton_ = ok;
+    closeButton_ = close;
+}
+
+QLabel* KeyCaptureDialog::MakeKeyCommandsHint(int x, int y, int width) {
+    QLabel* hint = MakeLabel(this, KeyCommandsHintId, QString(), x, y, width);
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    return hint;
 }
 
 void KeyCaptureDialog::showEvent(QShowEvent* event) {
@@ -47,6 +76,17 @@ bool KeyCaptureDialog::IsOwnWidget(const QObject* object) const {
     return widget != nullptr && widget->window() == this;
 }
 
+void KeyCaptureDialog::RunKeyCommand(DialogKeyCommand command) {
+    if (command == DialogKeyCommand::Accept) {
+        BeforeKeyboardAccept();
+        if (okButton_ != nullptr && okButton_->isEnabled()) {
+            okButton_->click();
+        }
+    } else if (command == DialogKeyCommand::Close && closeButton_ != nullptr) {
+        closeButton_->click();
+    }
+}
+
 bool KeyCaptureDialog::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
@@ -58,14 +98,39 @@ bool KeyCaptureDialog::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::KeyPress:
         if (IsOwnWidget(watched)) {
-            pressed_.insert(static_cast<const QKeyEvent*>(event)->nativeScanCode());
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            const DialogKeyCommand command = DialogKeyCommandOf(*key);
+            if (command != DialogKeyCommand::None) {
+                // The keys held for the command (Ctrl, at least) are released after it: no capture. A held
+                // pair repeats, and must not finish the next dialog too.
+                pressed_.clear();
+                if (!key->isAutoRepeat()) {
+                    RunKeyCommand(command);
+                }
+                return true;
+            }
+            if (key->modifiers().testFlag(Qt::ControlModifier) && OnControlKey(*key)) {
+                pressed_.clear();
+                return true;
+            }
+            if (IsTypingField(watched)) {
+                return false;
+            }
+            pressed_.insert(key->nativeScanCode());
             return true;
         }
         break;
     case QEvent::KeyRelease:
         if (IsOwnWidget(watched)) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            if (!key->isAutoRepeat() && pressed_.erase(key->nativeScanCode()) != 0) {
+            const bool wasPressedHere = pressed_.erase(key->nativeScanCode()) != 0;
+            if (DialogKeyCommandOf(*key) != DialogKeyCommand::None) {
+                return true;
+            }
+            if (IsTypingField(watched)) {
+                return false;
+            }
+            if (!key->isAutoRepeat() && wasPressedHere) {
                 CaptureKey(WindowsScanCodeFromNative(key->nativeScanCode()));
             }
             return true;

@@ -12,23 +12,31 @@ inline constexpr int FirstKeyButtonId = 1001;
 
 // A key button whose caption may run to several lines: "\n" breaks a line and a line that is too wide
 // for the button wraps at its blanks. The caption is drawn as it stands, so an "&" in a key's name is shown
-// and makes no keyboard mnemonic.
+// and makes no keyboard mnemonic. A key of the grid (one given its number) shows its number small in the top
+// left corner, keeps the caption of a locked (disabled) key readable with a lock in the top right corner,
+// and is framed in the highlight colour while it has the focus, whatever the style draws for focus.
 class KeyButton : public QPushButton {
     Q_OBJECT
 
 public:
-    explicit KeyButton(QWidget* parent);
+    explicit KeyButton(QWidget* parent, int keyNumber = -1);
 
     void SetCaption(const QString& caption);
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int keyNumber_;
 };
 
 // The 30 keys of the keypad as six rows of five buttons, shared by the three key layer pages. Button
-// 1001 + i stands for key i; a click is reported as a command carrying the button's control id, and a
-// request for a key's context menu (by mouse or keyboard, on a locked key too) with the key's index.
+// 1001 + i stands for key i; a click, or Enter or Space on the key with the focus, is reported as a
+// command carrying the button's control id, and a request for a key's context menu (by mouse or keyboard,
+// on a locked key too) with the key's index. The arrow keys move the focus to the next key in their
+// direction that is not locked; at the edge of the grid it stays.
 class KeyGrid : public QWidget {
     Q_OBJECT
 
@@ -38,6 +46,12 @@ public:
     KeyButton* Button(int keyIndex) const { return buttons_.at(std::size_t(keyIndex)); }
     // The index of a key button of this grid, or -1.
     int KeyIndexOf(const QWidget* widget) const;
+    // The key that an arrow key moves the focus to from `keyIndex`: `rows` and `columns` (each -1, 0 or 1)
+    // give the direction; locked keys are passed over. -1 when there is none.
+    int NeighbourOf(int keyIndex, int rows, int columns) const;
+
+    static constexpr int Columns = 5;
+    static constexpr int Rows = 6;
 
 Q_SIGNALS:
     void commandIssued(int controlId);
@@ -46,6 +60,8 @@ Q_SIGNALS:
 protected:
     // Every key button leaves its menu request to its parent, a locked (disabled) one too.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The key buttons leave the arrow keys, Enter and Return to the grid.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::array<KeyButton*, KeyCount> buttons_{};

@@ -117,6 +117,8 @@ bool KeyLayerPage::OnCommand(int controlId, int notificationCode) {
 std::optional<KeyAssignmentCode> KeyLayerPage::AskForCode(int keyIndex) {
     CDialogKeySelect dialog(this);
     dialog.code = keys[std::size_t(keyIndex)].code;
+    dialog.keyIndex = keyIndex;
+    dialog.layer = int(layer_);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -139,10 +141,34 @@ void KeyLayerPage::EditKey(unsigned column, unsigned row, int keyIndex) {
     if (!IsKeyIndex(keyIndex)) {
         return;
     }
-    if (const std::optional<KeyAssignmentCode> code = AskForCode(keyIndex)) {
-        AssignCode(column, row, keyIndex, *code);
-        Q_EMIT Edited(PageEdit{.kind = PageEdit::Kind::AssignKey, .layer = int(layer_), .key = keyIndex});
+    // With "Then next key" each OK goes on to the next key of the page that is not locked, until the user
+    // closes the dialog or the page has no key left; every key is an edit of its own.
+    for (int key = keyIndex; IsKeyIndex(key); key = NextFreeKey(key)) {
+        const std::optional<KeyAssignmentCode> code = AskForCode(key);
+        if (!code) {
+            return;
+        }
+        if (key == keyIndex) {
+            AssignCode(column, row, key, *code);
+        } else {
+            AssignCode(keys[std::size_t(key)].column, keys[std::size_t(key)].row, key, *code);
+        }
+        Q_EMIT Edited(PageEdit{.kind = PageEdit::Kind::AssignKey, .layer = int(layer_), .key = key});
+        // The grid's focus follows, so that the arrow keys go on from the key last assigned.
+        keys[std::size_t(key)].button->setFocus(Qt::OtherFocusReason);
+        if (!CDialogKeySelect::NextKeyMode()) {
+            return;
+        }
     }
+}
+
+int KeyLayerPage::NextFreeKey(int keyIndex) const {
+    for (int key = keyIndex + 1; IsKeyIndex(key); ++key) {
+        if (!IsLocked(key)) {
+            return key;
+        }
+    }
+    return -1;
 }
 
 void KeyLayerPage::ShowKeyCaption(int keyIndex) {

@@ -28,7 +28,8 @@ struct KeyButtonRecord {
 
 // What the three key layer pages have in common: the 30 keys of one layer of the configuration, shown on
 // the shared key grid. A click opens the key selection dialog, and its result is written at once into the
-// page's own copy of the code and into the layer cell of the configuration. A key's context menu clears,
+// page's own copy of the code and into the layer cell of the configuration; in the dialog's next-key mode
+// the dialog then opens for the next key. A key's context menu clears,
 // copies, pastes or swaps it with a second key that the user clicks next; each of these is written as the
 // dialog's OK would write it, and every edit is reported by Edited once it is in the configuration.
 class KeyLayerPage : public QWidget {
@@ -61,6 +62,8 @@ public:
 
     // Whether the key's button is locked, so that only layer Default changes it.
     virtual bool IsLocked(int keyIndex) const;
+    // The first key after `keyIndex` that is not locked, or -1.
+    int NextFreeKey(int keyIndex) const;
     // The key's context menu, its commands enabled where they apply; owned by the page.
     QMenu* CreateKeyMenu(int keyIndex);
     void ClearKey(int keyIndex);

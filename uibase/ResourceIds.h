@@ -198,6 +198,13 @@ inline constexpr int DownloadSettingsKept = 3727;
 inline constexpr int SettingsPointingDevice = 3728;
 inline constexpr int SettingsCustomBytes = 3729;
 inline constexpr int SettingsLockKeys = 3730;
+// The key dialogs: the hint in the empty search field, a search without a match, the title that names the
+// key (%1 the dialog's title, %2 the key's number, %3 its layer), and the headings of the key list's groups,
+// one after the other in the order of the groups (letters first).
+inline constexpr int KeySearchHint = 3752;
+inline constexpr int KeySearchNoMatch = 3753;
+inline constexpr int KeyDialogTitleForKey = 3756;
+inline constexpr int FirstKeyGroupHeading = 3760;
 } // namespace text
 
 // Control ids shared by several windows.

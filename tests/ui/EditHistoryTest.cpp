@@ -151,7 +151,7 @@ TEST_F(Editing, EveryKindOfEditIsUndoneAndRedoneAsOneNamedStep) {
         {"macro step", [this] { ChooseMacro(3); },
          [this] {
              ClickAndAnswer<CDialogKeySelectMacro>(MacroStep(2), [](CDialogKeySelectMacro& dialog) {
-                 testing::Choose(dialog.keyList, int(*FindRowByUsage(MacroKeyTable, 0x04)));
+                 testing::ChooseRow(dialog.keyList, *FindRowByUsage(MacroKeyTable, 0x04));
                  dialog.okButton->click();
              });
          },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/KeyList.h"
 #include "pages/NativeScanCode.h"
 
 #include <QApplication>
@@ -51,6 +52,11 @@ inline void Choose(QComboBox* list, int index) {
     Q_EMIT list->activated(index);
 }
 
+// What a user's choice of the entry of a table row from a key dialog's key list does.
+inline void ChooseRow(KeyList* list, std::size_t row) {
+    Choose(list, list->PositionOf(row));
+}
+
 // Replaces a field's text as the user would: focus, select all, then type. The edit is not finished
 // until Enter or the focus leaves.
 inline void Retype(QLineEdit* field, const QString& text) {
@@ -61,6 +67,30 @@ inline void Retype(QLineEdit* field, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, field, static_cast<Qt::Key>(ch.toUpper().unicode()), QString(ch),
                             Qt::NoModifier);
     }
+}
+
+// The Linux key code of the left Ctrl key.
+inline constexpr std::uint32_t EvdevLeftCtrl = 29;
+
+// Sends what the platform sends when the user holds the left Ctrl key, presses and releases `key`, and lets
+// go of Ctrl, each to the control of `window` that has the focus at that moment.
+inline void PressAndReleaseWithCtrl(QWidget* window, Qt::Key key, std::uint32_t evdev) {
+    const auto send = [window](QEvent::Type type, Qt::Key sent, std::uint32_t code,
+                               Qt::KeyboardModifiers held) {
+        QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+        if (type == QEvent::KeyPress) {
+            QKeyEvent shortcut(QEvent::ShortcutOverride, sent, held, NativeScanCodeFor(code), 0, 0);
+            QApplication::sendEvent(target, &shortcut);
+        }
+        QKeyEvent event(type, sent, held, NativeScanCodeFor(code), 0, 0);
+        QApplication::sendEvent(target, &event);
+    };
+    const Qt::KeyboardModifiers withCtrl = key == Qt::Key_Enter ? Qt::ControlModifier | Qt::KeypadModifier
+                                                                : Qt::KeyboardModifiers(Qt::ControlModifier);
+    send(QEvent::KeyPress, Qt::Key_Control, EvdevLeftCtrl, Qt::ControlModifier);
+    send(QEvent::KeyPress, key, evdev, withCtrl);
+    send(QEvent::KeyRelease, key, evdev, withCtrl);
+    send(QEvent::KeyRelease, Qt::Key_Control, EvdevLeftCtrl, Qt::NoModifier);
 }
 
 } // namespace r27::testing

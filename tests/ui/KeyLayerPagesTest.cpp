@@ -1,3 +1,4 @@
+#include "tests/ui/DialogScript.h"
 #include "tests/ui/KeyEvents.h"
 #include "tests/ui/QtPrinting.h"
 
@@ -14,7 +15,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -37,7 +42,7 @@ DialogAnswer Assign(KeyAssignmentCode code) {
         if (choices.macro != 0) {
             Choose(dialog.macroList, choices.macro);
         } else {
-            Choose(dialog.keyList, choices.key);
+            testing::ChooseRow(dialog.keyList, std::size_t(choices.key));
             Choose(dialog.modifierList, choices.modifier);
         }
         dialog.okButton->click();
@@ -324,6 +329,160 @@ TEST_F(KeyLayerPagesTest, OnlyClicksOfKeyButtonsAreKeyCommands) {
     });
     EXPECT_TRUE(defaultPage.OnCommand(1030));
     EXPECT_TRUE(opened);
+}
+
+// Linux key codes of keys the user presses below.
+constexpr std::uint32_t EvdevA = 30, EvdevB = 48, EvdevC = 46, EvdevEnter = 28, EvdevBackspace = 14;
+
+// Captures a key and confirms with Ctrl+Enter, as a user who never touches the mouse does.
+DialogAnswer TypeAndConfirm(Qt::Key key, std::uint32_t evdev) {
+    return [key, evdev](CDialogKeySelect& dialog) {
+        testing::PressAndRelease(&dialog, key, evdev);
+        testing::PressAndReleaseWithCtrl(&dialog, Qt::Key_Return, EvdevEnter);
+    };
+}
+
+DialogAnswer CloseByKeyboard() {
+    return [](CDialogKeySelect& dialog) {
+        testing::PressAndReleaseWithCtrl(&dialog, Qt::Key_Backspace, EvdevBackspace);
+    };
+}
+
+// Each step checks that its dialog is for the key it expects.
+DialogScript<CDialogKeySelect>::Step ForKey(int keyIndex, LayerIndex layer, DialogAnswer answer) {
+    return [keyIndex, layer, answer](CDialogKeySelect& dialog) {
+        EXPECT_EQ(dialog.keyIndex, keyIndex);
+        EXPECT_EQ(dialog.layer, int(layer));
+        answer(dialog);
+    };
+}
+
+// With "Then next key", OK opens the dialog for the next key at once; each key is its own edit, and Close
+// ends the run with the key it was open for unchanged.
+TEST_F(KeyLayerPagesTest, NextKeyModeAssignsKeysInARowUntilClose) {
+    const auto restore = qScopeGuard([] { CDialogKeySelect::SetNextKeyMode(false); });
+    CDialogKeySelect::SetNextKeyMode(true);
+    config.layers[Default][CellIndex(15, 2)] = 0x0007; // key 18, which the run does not reach
+    defaultPage.ReloadKeys();
+    std::vector<int> edited;
+    QObject::connect(&defaultPage, &KeyLayerPage::Edited, [&edited](const PageEdit& edit) {
+        EXPECT_EQ(edit.kind, PageEdit::Kind::AssignKey);
+        edited.push_back(edit.key);
+    });
+    DialogScript<CDialogKeySelect> script({
+        ForKey(0, LayerIndex::Default, TypeAndConfirm(Qt::Key_A, EvdevA)),
+        ForKey(1, LayerIndex::Default, TypeAndConfirm(Qt::Key_B, EvdevB)),
+        ForKey(2, LayerIndex::Default, TypeAndConfirm(Qt::Key_C, EvdevC)),
+        ForKey(3, LayerIndex::Default, CloseByKeyboard()),
+    });
+    FindControlAs<QPushButton>(&defaultPage, FirstKeyButtonId)->click();
+    EXPECT_EQ(script.answered, 4u);
+    EXPECT_EQ(script.extra, 0u);
+    EXPECT_EQ(edited, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(CellOf(Default, 0), 0x0004);
+    EXPECT_EQ(CellOf(Default, 1), 0x0005);
+    EXPECT_EQ(CellOf(Default, 2), 0x0006);
+    EXPECT_EQ(CellOf(Default, 3), 0xFFFF);
+    EXPECT_EQ(defaultPage.focusWidget(), defaultPage.keys[2].button) << "the grid goes on from the last key";
+}
+
+// Locked keys are passed over, the page's last key ends the run, and the keys still held from the OK
+// of one dialog select nothing in the next.
+TEST_F(KeyLayerPagesTest, NextKeyModeSkipsLockedKeysAndEndsAfterTheLastKey) {
+    const auto restore = qScopeGuard([] { CDialogKeySelect::SetNextKeyMode(false); });
+    ClickKey(defaultPage, 27, Assign(0x00FF));
+    ClickKey(defaultPage, 28, Assign(0x00FD));
+    ASSERT_TRUE(fn1Page.IsLocked(27));
+    CDialogKeySelect::SetNextKeyMode(true);
+    const std::uint32_t returnCode = testing::NativeScanCodeFor(EvdevEnter);
+    const std::uint32_t ctrlCode = testing::NativeScanCodeFor(testing::EvdevLeftCtrl);
+    DialogScript<CDialogKeySelect> script({
+        ForKey(26, LayerIndex::Fn1,
+               [&](CDialogKeySelect& dialog) {
+                   testing::PressAndRelease(&dialog, Qt::Key_A, EvdevA);
+                   // Ctrl and Return go down here and come up only when the next dialog is open.
+                   QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, ctrlCode, 0, 0);
+                   QApplication::sendEvent(dialog.focusWidget(), &ctrl);
+                   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier, returnCode, 0, 0);
+                   QApplication::sendEvent(dialog.focusWidget(), &enter);
+               }),
+        ForKey(29, LayerIndex::Fn1,
+               [&](CDialogKeySelect& dialog) {
+                   QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, returnCode, 0, 0);
+                   QApplication::sendEvent(dialog.focusWidget(), &enter);
+                   QKeyEvent ctrl(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, ctrlCode, 0, 0);
+                   QApplication::sendEvent(dialog.focusWidget(), &ctrl);
+                   EXPECT_EQ(dialog.keyList->SelectedRow(), NoneRow) << "no capture of keys pressed before";
+                   TypeAndConfirm(Qt::Key_B, EvdevB)(dialog);
+               }),
+    });
+    FindControlAs<QPushButton>(&fn1Page, FirstKeyButtonId + 26)->click();
+    EXPECT_EQ(script.answered, 2u);
+    EXPECT_EQ(script.extra, 0u) << "no key after 29";
+    EXPECT_EQ(CellOf(Fn1, 26), 0x0004);
+    EXPECT_EQ(CellOf(Fn1, 27), 0x00FF);
+    EXPECT_EQ(CellOf(Fn1, 28), 0x00FD);
+    EXPECT_EQ(CellOf(Fn1, 29), 0x0005);
+}
+
+// The arrow keys walk the 6 x 5 grid as it is drawn, passing over locked keys and stopping at its edges;
+// Enter or Space opens the dialog of the key the focus is on.
+TEST_F(KeyLayerPagesTest, ArrowKeysWalkTheGridAndEnterOrSpaceOpensTheKey) {
+    ClickKey(defaultPage, 6, Assign(0x00FF));
+    fn1Page.show();
+    QWidget* grid = fn1Page.keys[0].button->parentWidget();
+    const auto focused = [&]() { return fn1Page.focusWidget(); };
+    const auto button = [&](int key) { return fn1Page.keys[std::size_t(key)].button; };
+    button(0)->setFocus();
+    struct Step {
+        Qt::Key key;
+        int expected;
+    };
+    const Step walk[] = {
+        {Qt::Key_Up, 0},    {Qt::Key_Left, 0},   {Qt::Key_Right, 1},  {Qt::Key_Down, 11}, // over locked 6
+        {Qt::Key_Left, 10}, {Qt::Key_Up, 5},     {Qt::Key_Right, 7},                      // over locked 6
+        {Qt::Key_Down, 12}, {Qt::Key_Down, 17},  {Qt::Key_Down, 22},  {Qt::Key_Down, 27},
+        {Qt::Key_Down, 27}, {Qt::Key_Right, 28}, {Qt::Key_Right, 29}, {Qt::Key_Right, 29},
+    };
+    for (const Step& step : walk) {
+        QTest::keyClick(focused(), step.key);
+        EXPECT_EQ(focused(), button(step.expected))
+            << "after key " << step.key << " expected " << step.expected;
+    }
+    EXPECT_TRUE(grid->isAncestorOf(focused()));
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        DialogScript<CDialogKeySelect> script({[](CDialogKeySelect& dialog) {
+            EXPECT_EQ(dialog.keyIndex, 29);
+            dialog.cancelButton->click();
+        }});
+        QTest::keyClick(focused(), key);
+        EXPECT_EQ(script.answered, 1u) << key;
+    }
+}
+
+// The key with the focus is framed in the highlight colour, also in a style that draws no focus itself.
+TEST_F(KeyLayerPagesTest, TheFocusedKeyIsFramed) {
+    defaultPage.show();
+    defaultPage.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&defaultPage));
+    KeyButton* key = defaultPage.keys[3].button;
+    const auto highlighted = [key] {
+        const QImage image = key->grab().toImage();
+        const QRgb highlight = key->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += image.pixel(x, y) == highlight ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    defaultPage.keys[0].button->setFocus();
+    const int unfocused = highlighted();
+    key->setFocus();
+    ASSERT_TRUE(key->hasFocus());
+    EXPECT_GT(highlighted(), unfocused + 2 * key->height()) << "a frame down both sides at least";
 }
 
 } // namespace

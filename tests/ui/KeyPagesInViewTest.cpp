@@ -48,7 +48,7 @@ TEST_F(KeyPagesInView, ClickingAKeyEditsTheViewsConfigurationInTheWindowsLanguag
     auto* button = FindControlAs<QPushButton>(view->defaultPage, 1008);
     QTest::mouseClick(button, Qt::LeftButton);
 
-    EXPECT_EQ(title, "Key Assignment");
+    EXPECT_EQ(title, "Key Assignment: key 7 (Default)");
     EXPECT_EQ(view->Device().layers[0][77], 0x00FF);
     EXPECT_EQ(view->Device().layers[1][77], 0x00FF);
     EXPECT_EQ(button->text(), "FN1");

@@ -137,7 +137,7 @@ TEST_F(FileCommands, EditsOnEveryPageSurviveSaveNewAndOpen) {
     });
     ShowTab(2);
     ClickAndAnswer<CDialogKeySelect>(FindControlAs<QPushButton>(View().fn2Page, 1030), [](auto& dialog) {
-        testing::Choose(dialog.keyList, 12);
+        testing::ChooseRow(dialog.keyList, 12);
         dialog.okButton->click();
     });
     ShowTab(3);
@@ -154,7 +154,7 @@ TEST_F(FileCommands, EditsOnEveryPageSurviveSaveNewAndOpen) {
     ClickAndAnswer<CDialogKeySelectMacro>(
         FindControlAs<QPushButton>(View().macroPage, CFormViewMacro::FirstStepButtonId + 1),
         [](auto& dialog) {
-            testing::Choose(dialog.keyList, int(*FindRowByUsage(MacroKeyTable, 0x04)));
+            testing::ChooseRow(dialog.keyList, *FindRowByUsage(MacroKeyTable, 0x04));
             dialog.okButton->click();
         });
 

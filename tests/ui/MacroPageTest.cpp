@@ -250,13 +250,13 @@ protected:
         case Action::CancelKey:
             ClickAndAnswer<CDialogKeySelectMacro>(StepButton(page, action.step), [&action](auto& dialog) {
                 if (action.kind == Action::CancelKey) {
-                    Pick(dialog.keyList, 1);
+                    testing::ChooseRow(dialog.keyList, 1);
                     dialog.cancelButton->click();
                     return;
                 }
                 const auto row = FindRowByUsage(MacroKeyTable, std::uint16_t(action.value));
                 ASSERT_TRUE(row.has_value());
-                Pick(dialog.keyList, int(*row));
+                testing::ChooseRow(dialog.keyList, *row);
                 dialog.okButton->click();
             });
             break;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "model/KeyUsageTable.h"
+
+#include <QObject>
+
+#include <cstddef>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace r27 {
+
+// The search of a key dialog: a field, and under it, while the field holds text, the keys that match
+// (SearchKeys), best first, over the controls below. Enter takes the highlighted match (the first unless the
+// arrow keys moved on), as does a click on a match; Escape empties the field. Either way the field is
+// left and the focus goes back to `home`, where the dialog captures keys again; leaving the field in any
+// other way ends the search too.
+class KeySearchBox : public QObject {
+    Q_OBJECT
+
+public:
+    enum ControlIds {
+        LabelId = 3751,
+        FieldId = 3752,
+        MatchListId = 3757,
+    };
+
+    // Builds the label, the field and the list of matches at places in dialog units of `dialog`: the label
+    // at (x, y), the field right of it, the matches under the field down to `matchesBottom`.
+    KeySearchBox(QWidget* dialog, KeyTableView table, QWidget* home, int x, int y, int labelWidth,
+                 int fieldWidth, int matchesBottom);
+
+    QLineEdit* field;
+    QListWidget* matches;
+
+    // Whether the field holds text that matches a key.
+    bool HasMatch() const;
+    // Takes the highlighted match: reports it with rowChosen and ends the search. Returns whether there was
+    // one.
+    bool TakeMatch();
+    // Empties the field and hides the matches; the focus goes to `home` if the field had it.
+    void EndSearch();
+    // Gives the field the focus, its text selected.
+    void Focus();
+
+    void ApplyLanguage(const QString& tag);
+
+Q_SIGNALS:
+    // The user took the key of this table row.
+    void rowChosen(std::size_t row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowMatches(const QString& query);
+    void MoveHighlight(int by);
+
+    KeyTableView table_;
+    QWidget* home_;
+    QLabel* label_;
+    QString noMatchText_;
+};
+
+} // namespace r27
