@@ -42,7 +42,7 @@ void CDialogKeySelectMacro::OnInitDialog() {
 }
 
 void CDialogKeySelectMacro::CaptureKey(std::uint16_t scanCode) {
-    keyList->setCurrentIndex(int(FindRowByScanCode(MacroKeyTable, scanCode)));
+    keyList->setCurrentIndex(int(MacroKeyRowOfScanCode(scanCode)));
 }
 
 void CDialogKeySelectMacro::OnOk() {

@@ -1,12 +1,26 @@
 #include "pages/KeyCaptureDialog.h"
 
-#include "pages/NativeScanCode.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
 namespace r27 {
+
+DialogKeyCommand DialogKeyCommandOf(const QKeyEvent& event) {
+    // The keypad's Enter comes with the keypad flag, which says nothing about the pair.
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
+        return DialogKeyCommand::None;
+    }
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return DialogKeyCommand::Accept;
+    case Qt::Key_Backspace:
+        return DialogKeyCommand::Close;
+    default:
+        return DialogKeyCommand::None;
+    }
+}
 
 KeyCaptureDialog::KeyCaptureDialog(QWidget* parent) : QDialog(parent) {
     // A modal frame with a title bar and no window menu or close box: the dialog ends by its buttons.
@@ -38,7 +52,7 @@ void KeyCaptureDialog::hideEvent(QHideEvent* event) {
         qApp->removeEventFilter(this);
         filtering_ = false;
     }
-    pressed_.clear();
+    strokes_.Clear();
     QDialog::hideEvent(event);
 }
 
@@ -58,15 +72,14 @@ bool KeyCaptureDialog::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::KeyPress:
         if (IsOwnWidget(watched)) {
-            pressed_.insert(static_cast<const QKeyEvent*>(event)->nativeScanCode());
+            strokes_.NotePress(*static_cast<const QKeyEvent*>(event));
             return true;
         }
         break;
     case QEvent::KeyRelease:
         if (IsOwnWidget(watched)) {
-            const auto* key = static_cast<const QKeyEvent*>(event);
-            if (!key->isAutoRepeat() && pressed_.erase(key->nativeScanCode()) != 0) {
-                CaptureKey(WindowsScanCodeFromNative(key->nativeScanCode()));
+            if (const auto scanCode = strokes_.NoteRelease(*static_cast<const QKeyEvent*>(event))) {
+                CaptureKey(*scanCode);
             }
             return true;
         }

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "pages/KeyStrokes.h"
+
 #include <QDialog>
 
 #include <cstdint>
-#include <set>
 
 class QKeyEvent;
 
 namespace r27 {
+
+// The keyboard pair that ends a capture of keys (a key dialog, a macro recording) instead of being taken
+// as keys: Ctrl+Return (or the keypad's Ctrl+Enter) accepts, and Ctrl+Backspace closes.
+enum class DialogKeyCommand { None, Accept, Close };
+// The command that a key press gives; None for every other key.
+DialogKeyCommand DialogKeyCommandOf(const QKeyEvent& event);
 
 // Base of the key selection dialogs: while one is shown, the keys of the PC keyboard choose in its key
 // list instead of operating the dialog. Releasing a key hands its scan code (Windows form) to CaptureKey;
@@ -38,8 +45,7 @@ private:
     bool IsOwnWidget(const QObject* object) const;
     bool filtering_ = false;
     bool initialised_ = false;
-    // Native scan codes of the keys pressed in this dialog and not yet released.
-    std::set<quint32> pressed_;
+    KeyStrokes strokes_;
 };
 
 } // namespace r27
