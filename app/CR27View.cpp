@@ -145,8 +145,9 @@ bool CR27View::OnCommand(int id) {
 }
 
 bool CR27View::IsCommandEnabled(int id) const {
-    // While a transfer runs, its worker owns the device object that every command works on.
-    if (deviceCommands.Busy()) {
+    // While a transfer runs, its worker owns the device object that every command works on; while a macro
+    // is recorded, the keys are the macro's and nothing else may change the configuration.
+    if (deviceCommands.Busy() || (macroPage != nullptr && macroPage->IsRecording())) {
         return false;
     }
     switch (id) {

@@ -68,11 +68,12 @@ void ShowFreshEditorState(CR27View& view) {
     view.fn2Page->SetDefaultKeys();
     view.mousePage->LoadDefaults();
     view.customPage->LoadDefaults();
-    view.macroPage->ResetMacroPage();
     CHidDevice& device = view.Device();
     device.ResetImage();
     device.ResetLayers();
     device.ResetMacros();
+    // The macro list marks the macros in use, which it reads from the emptied configuration.
+    view.macroPage->ResetMacroPage();
     view.defaultPage->UpdateFnKeyStates();
 }
 

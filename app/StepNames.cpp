@@ -31,6 +31,12 @@ int TabOfEdit(const PageEdit& edit) {
     case Kind::MacroTimeOut:
     case Kind::MacroMode:
     case Kind::ClearMacro:
+    case Kind::RecordMacro:
+    case Kind::InsertMacroStep:
+    case Kind::DeleteMacroStep:
+    case Kind::ClearMacroStep:
+    case Kind::PasteMacroStep:
+    case Kind::PasteMacro:
         return MacroTab;
     case Kind::MouseSetting:
     case Kind::MouseDefaults:
@@ -68,6 +74,18 @@ QString StepText(const StepName& name, const CR27View& view, const QString& tag)
         return text(text::StepMacroMode).arg(Number(edit.macro));
     case Kind::ClearMacro:
         return text(text::StepClearMacro).arg(Number(edit.macro));
+    case Kind::RecordMacro:
+        return text(text::StepRecordMacro).arg(Number(edit.macro));
+    case Kind::InsertMacroStep:
+        return text(text::StepInsertMacroStep).arg(Number(edit.step), Number(edit.macro));
+    case Kind::DeleteMacroStep:
+        return text(text::StepDeleteMacroStep).arg(Number(edit.step), Number(edit.macro));
+    case Kind::ClearMacroStep:
+        return text(text::StepClearMacroStep).arg(Number(edit.step), Number(edit.macro));
+    case Kind::PasteMacroStep:
+        return text(text::StepPasteMacroStep).arg(Number(edit.step), Number(edit.macro));
+    case Kind::PasteMacro:
+        return text(text::StepPasteMacro).arg(Number(edit.macro));
     case Kind::MouseSetting:
         return text(text::StepMouseSetting).arg(view.mousePage->ControlName(edit.control));
     case Kind::MouseDefaults:

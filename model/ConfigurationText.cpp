@@ -7,6 +7,7 @@
 
 #include "model/KeyUsageTable.h"
 #include "model/LockKeys.h"
+#include "model/MacroSteps.h"
 
 namespace r27 {
 namespace {
@@ -105,7 +106,7 @@ std::string MacroSummary(const MacroRecord& record, TextLanguage language) {
 }
 
 bool IsMacroInUse(const MacroRecord& record) {
-    return std::any_of(record.begin() + 1, record.end(), [](std::uint8_t step) { return step != EmptyStep; });
+    return MacroStepsInUse(record) > 0;
 }
 
 std::string LockKeyText(std::uint8_t nibble, TextLanguage language) {

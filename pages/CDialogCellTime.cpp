@@ -1,21 +1,41 @@
 #include "pages/CDialogCellTime.h"
 
+#include "model/MacroSteps.h"
 #include "pages/DialogParts.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
+#include "uibase/ResourceIds.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace r27 {
 
+namespace {
+constexpr int DialogWidth = 163;
+constexpr int DialogHeight = 68;
+constexpr int ButtonY = 48;
+} // namespace
+
 CDialogCellTime::CDialogCellTime(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Dialog"));
-    setFixedSize(DialogUnitsToPixels(font(), 163, 59));
+    setFixedSize(DialogUnitsToPixels(font(), DialogWidth, DialogHeight));
 
     timeList = MakeDropDownList(this, TimeListId, 34, 9, 94);
-    okButton = MakeButton(this, OkButtonId, QStringLiteral("OK"), 28, 33);
-    cancelButton = MakeButton(this, CancelButtonId, QStringLiteral("Abbrechen"), 84, 33);
+    // The list offers the times; its field takes one typed in milliseconds as well.
+    timeList->setEditable(true);
+    timeList->setInsertPolicy(QComboBox::NoInsert);
+    timeList->setCompleter(nullptr);
+    reasonLabel = new QLabel(this);
+    reasonLabel->setWordWrap(true);
+    reasonLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    PlaceInDialogUnits(reasonLabel, 7, 25, DialogWidth - 14, 20);
+    okButton = MakeButton(this, OkButtonId, QStringLiteral("OK"), 28, ButtonY);
+    cancelButton = MakeButton(this, CancelButtonId, QStringLiteral("Abbrechen"), 84, ButtonY);
     // Enter takes the time shown and Escape leaves the step as it was, as in any small dialog.
     okButton->setDefault(true);
 
@@ -26,6 +46,26 @@ CDialogCellTime::CDialogCellTime(QWidget* parent) : QDialog(parent) {
 
     connect(okButton, &QPushButton::clicked, this, &CDialogCellTime::OnOk);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(timeList, &QComboBox::editTextChanged, this, &CDialogCellTime::CheckTypedTime);
+    // The field keeps Return and Escape for itself; they still mean OK and Cancel here.
+    timeList->installEventFilter(this);
+}
+
+bool CDialogCellTime::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == timeList && event->type() == QEvent::KeyPress) {
+        switch (static_cast<const QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            okButton->click();
+            return true;
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CDialogCellTime::showEvent(QShowEvent* event) {
@@ -40,18 +80,55 @@ void CDialogCellTime::OnInitDialog() {
     timeList->setCurrentIndex(timeIndex < TimeCount ? int(timeIndex) : -1);
     ApplyLanguage();
     timeList->setFocus();
+    timeList->lineEdit()->selectAll();
 }
 
 void CDialogCellTime::ApplyLanguage() {
     ApplyLanguageToWindow(this, {OkButtonId, CancelButtonId}, TitleStringId);
+    CheckTypedTime();
+}
+
+CDialogCellTime::Reading CDialogCellTime::ReadTime(const QString& text) {
+    Reading reading;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        reading.empty = true;
+        return reading;
+    }
+    // Whole milliseconds, the unit optional; nine digits at most, so that the number cannot overflow.
+    static const QRegularExpression time(QStringLiteral("^(-?[0-9]{1,9})\\s*(ms)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = time.match(trimmed);
+    if (match.hasMatch()) {
+        reading.milliseconds = match.captured(1).toLongLong();
+        reading.position = CellTimeoutOfMilliseconds(reading.milliseconds);
+    }
+    return reading;
+}
+
+void CDialogCellTime::CheckTypedTime() {
+    const Reading reading = ReadTime(timeList->currentText());
+    const QString tag = LanguageTagFor(this);
+    QString reason;
+    if (!reading.empty && !reading.position) {
+        reason = LoadLangString(text::TimeOutRefused, tag);
+    } else if (reading.position && int(*reading.position) * 100 != reading.milliseconds) {
+        reason = LoadLangString(text::TimeOutRounded, tag).arg(int(*reading.position) * 100);
+    }
+    reasonLabel->setText(reason);
+    okButton->setEnabled(reading.empty || reading.position.has_value());
 }
 
 void CDialogCellTime::OnOk() {
-    if (timeList->currentIndex() < 0) {
+    const Reading reading = ReadTime(timeList->currentText());
+    if (reading.empty) {
         reject();
         return;
     }
-    timeIndex = static_cast<std::uint8_t>(timeList->currentIndex());
+    if (!reading.position) {
+        return;
+    }
+    timeIndex = *reading.position;
     accept();
 }
 

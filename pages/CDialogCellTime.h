@@ -3,15 +3,19 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace r27 {
 
 // Lets the user choose the time-out that step 1 of a macro holds in mode Cell: 0 to 25400 ms in steps of
 // 100 ms, stored as the list position. The caller sets `timeIndex` to the position to pre-select, runs the
-// dialog with exec() and, when it was accepted, reads the chosen position back from `timeIndex`.
+// dialog with exec() and, when it was accepted, reads the chosen position back from `timeIndex`. The time
+// may also be typed in milliseconds ("650" or "650 ms"): it is rounded to the nearest 100 ms, and a text
+// that is no time from 0 to 25400 ms is refused with the reason, OK disabled.
 class CDialogCellTime : public QDialog {
     Q_OBJECT
 
@@ -33,17 +37,29 @@ public:
     void OnInitDialog();
     void ApplyLanguage();
 
+    // What the time field says: no choice (an empty field), a position, or a text that is no time.
+    struct Reading {
+        bool empty = false;
+        std::optional<std::uint8_t> position;
+        long long milliseconds = 0;
+    };
+    static Reading ReadTime(const QString& text);
+
     std::uint8_t timeIndex = 0;
 
     QComboBox* timeList;
+    QLabel* reasonLabel;
     QPushButton* okButton;
     QPushButton* cancelButton;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void OnOk();
+    // Says why a typed text is refused, or how it is rounded, and enables OK for a time it takes.
+    void CheckTypedTime();
 
     bool initialised = false;
 };

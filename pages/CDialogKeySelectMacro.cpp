@@ -53,7 +53,7 @@ void CDialogKeySelectMacro::OnInitDialog() {
 }
 
 void CDialogKeySelectMacro::CaptureKey(std::uint16_t scanCode) {
-    keyList->SelectRow(FindRowByScanCode(MacroKeyTable, scanCode));
+    keyList->SelectRow(MacroKeyRowOfScanCode(scanCode));
 }
 
 void CDialogKeySelectMacro::BeforeKeyboardAccept() {

@@ -1,19 +1,34 @@
 #include "pages/CFormViewMacro.h"
 
+#include "model/ConfigurationText.h"
 #include "model/KeyUsageTable.h"
+#include "model/MacroSteps.h"
 #include "pages/CDialogCellTime.h"
 #include "pages/CDialogKeySelectMacro.h"
 #include "pages/DialogParts.h"
-#include "pages/KeyGrid.h"
+#include "pages/KeyClipboard.h"
+#include "pages/MacroClipboard.h"
+#include "pages/MacroRecorder.h"
+#include "pages/MacroStepButton.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
+#include "uibase/Prompts.h"
 #include "uibase/ResourceIds.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusTipEvent>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -32,6 +47,25 @@ constexpr int LastStepY = 274;
 constexpr int TopRowY = 4;
 constexpr int ListWidth = 72;
 constexpr int LabelHeight = 12;
+constexpr int ModeLabelX = 169;
+constexpr int ListGap = 4;
+constexpr int OnlyUsedY = 22;
+constexpr int OnlyUsedWidth = 110;
+constexpr int RecordingLabelY = 277;
+constexpr int RecordingLabelHeight = 20;
+constexpr int ButtonRowY = 301;
+constexpr int RecordButtonX = 166;
+
+QString StepLabel(std::uint8_t code) {
+    return QString::fromStdString(MacroStepLabel(code));
+}
+
+// A step as a word for assistive technology and questions: its label, or the code when it has none.
+QString StepWord(std::uint8_t code) {
+    const QString label = StepLabel(code);
+    return label.isEmpty() ? QStringLiteral("[%1]").arg(int(code), 2, 16, QLatin1Char('0')).toUpper() : label;
+}
+
 } // namespace
 
 CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
@@ -43,124 +77,206 @@ CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
     };
     QLabel* macroNumLabel = makeLabel(MacroNumLabelId, QStringLiteral("Macro Num"), 4, 39);
     macroNumList = MakeDropDownList(this, MacroNumListId, 45, TopRowY, ListWidth);
+    QLabel* modeLabel = makeLabel(ModeLabelId, QStringLiteral("Mode"), ModeLabelX, 26);
     // The template's place for "Macro Num" suits a narrower font than most desktops use. The label then
     // takes what it needs from the free space between the two lists, and the list beside it moves along.
     if (const int missing = macroNumLabel->sizeHint().width() - macroNumLabel->width(); missing > 0) {
         macroNumLabel->resize(macroNumLabel->sizeHint().width(), macroNumLabel->height());
         macroNumList->move(macroNumList->x() + missing, macroNumList->y());
     }
-    makeLabel(ModeLabelId, QStringLiteral("Mode"), 169, 26);
+    // Entries of macros in use carry their mode and number of steps; the list reaches to the Mode label.
+    const int gap = DialogUnitsToPixels(font(), ListGap, 0).width();
+    macroNumList->resize(std::max(macroNumList->width(), modeLabel->x() - gap - macroNumList->x()),
+                         macroNumList->height());
     modeList = MakeDropDownList(this, ModeListId, 198, TopRowY, ListWidth);
+    onlyUsedBox =
+        MakeCheckBox(this, OnlyUsedBoxId, QStringLiteral("Nur belegte"), 45, OnlyUsedY, OnlyUsedWidth);
+    onlyUsedBox->move(macroNumList->x(), onlyUsedBox->y());
     for (int i = 0; i < StepCount; ++i) {
-        auto* button = new KeyButton(this);
+        auto* button = new MacroStepButton(i + 1, this);
         SetControlId(button, FirstStepButtonId + i);
         const bool lastRow = i >= StepsPerRow * 5;
         PlaceInDialogUnits(button, FirstStepX + StepPitch * (i % StepsPerRow),
                            lastRow ? LastStepY : FirstStepY + StepPitch * (i / StepsPerRow), StepButtonSize,
                            StepButtonSize);
-        connect(button, &QPushButton::clicked, this, [this, i] { EditStep(i + 1); });
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            SelectStep(i + 1);
+            EditStep(i + 1);
+        });
+        // While recording, the selected step is the one the next key fills, wherever the focus goes.
+        connect(button, &MacroStepButton::FocusedByUser, this, [this](int step) {
+            if (!IsRecording()) {
+                SelectStep(step);
+            }
+        });
+        connect(button, &QWidget::customContextMenuRequested, this, [this, button, i](const QPoint& pos) {
+            SelectStep(i + 1);
+            QMenu* menu = CreateStepMenu(i + 1);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(button->mapToGlobal(pos));
+        });
         stepButtons[std::size_t(i)] = button;
     }
-    clearButton = MakeButton(this, ClearButtonId, QStringLiteral("Clear"), 220, 301);
+    recordingLabel = new QLabel(this);
+    recordingLabel->setWordWrap(true);
+    recordingLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    PlaceInDialogUnits(recordingLabel, FirstStepX + StepPitch, RecordingLabelY, PageWidth - 8 - StepPitch,
+                       RecordingLabelHeight);
+    recordButton = MakeButton(this, RecordButtonId, QStringLiteral("Aufnehmen"), RecordButtonX, ButtonRowY);
+    clearButton = MakeButton(this, ClearButtonId, QStringLiteral("Clear"), 220, ButtonRowY);
+    recorder = new MacroRecorder(this, recordButton);
     // The page's focus goes to the macro choice, so that a keyboard user starts where a macro is picked.
     setFocusProxy(macroNumList);
 
     for (int macro = 0; macro < int(MacroCount); ++macro) {
         macroNumList->addItem(QStringLiteral("Macro #%1").arg(macro));
+        listedMacros_.push_back(std::size_t(macro));
     }
     modeList->addItems({QStringLiteral("Stable"), QStringLiteral("Typing"), QStringLiteral("Cell")});
     macroNumList->setCurrentIndex(0);
     modeList->setCurrentIndex(Stable);
     shownMode = Stable;
     shownSteps.fill(EmptyStep);
+    for (int step = 1; step <= StepCount; ++step) {
+        ShowStep(step);
+    }
+    // A number typed in the list, closed or open, chooses that macro.
+    macroNumList->installEventFilter(this);
+    macroNumList->view()->installEventFilter(this);
 
     // `activated` comes only from the user's own choice: the page's own selections write nothing.
-    connect(macroNumList, &QComboBox::activated, this, &CFormViewMacro::ShowMacro);
+    connect(macroNumList, &QComboBox::activated, this, &CFormViewMacro::OnMacroChosen);
     connect(modeList, &QComboBox::activated, this, &CFormViewMacro::SetMacroMode);
     connect(clearButton, &QPushButton::clicked, this, &CFormViewMacro::ClearMacro);
+    connect(onlyUsedBox, &QCheckBox::toggled, this, &CFormViewMacro::ShowOnlyUsedMacros);
+    connect(recordButton, &QPushButton::clicked, this, [this] {
+        if (IsRecording()) {
+            FinishRecording();
+        } else {
+            StartRecording();
+        }
+    });
+    connect(recorder, &MacroRecorder::KeyRecorded, this, &CFormViewMacro::OnKeyRecorded);
+    connect(recorder, &MacroRecorder::KeySkipped, this, &CFormViewMacro::OnKeySkipped);
+    connect(recorder, &MacroRecorder::EndRequested, this, &CFormViewMacro::FinishRecording);
+}
+
+CFormViewMacro::~CFormViewMacro() {
+    // The recorder goes with the page; the report of a recording would reach a history half destroyed.
+    recorder->Stop();
 }
 
 QSize CFormViewMacro::sizeHint() const {
     return DialogUnitsToPixels(font(), PageWidth, PageHeight);
 }
 
-std::size_t CFormViewMacro::SelectedMacro() const {
-    return std::size_t(std::max(macroNumList->currentIndex(), 0));
-}
-
 std::uint8_t CFormViewMacro::ModeFromList() const {
     return static_cast<std::uint8_t>(std::max(modeList->currentIndex(), 0));
 }
 
+bool CFormViewMacro::IsCellShown() const {
+    return modeList->currentIndex() == Cell;
+}
+
 void CFormViewMacro::WriteMacroByte(std::size_t byte, std::uint8_t value) {
     if (device != nullptr) {
-        device->SetMacroByte(SelectedMacro(), byte, value);
+        device->SetMacroByte(macro_, byte, value);
     }
 }
 
-void CFormViewMacro::ShowMacro() {
-    const std::size_t macro = SelectedMacro();
-    const auto stored = [this, macro](std::size_t byte) {
-        return device != nullptr ? device->MacroByte(macro, byte) : MacroNotInUse;
-    };
-    for (std::size_t k = 0; k < MacroStepCount; ++k) {
-        shownSteps[k] = stored(k + 1);
+MacroRecord CFormViewMacro::ShownRecord() const {
+    if (device != nullptr) {
+        return device->macros[macro_];
     }
-    shownMode = stored(0);
+    MacroRecord record;
+    record[0] = shownMode;
+    std::copy(shownSteps.begin(), shownSteps.end(), record.begin() + 1);
+    return record;
+}
+
+void CFormViewMacro::ShowMacro() {
+    if (IsRecording()) {
+        EndRecording();
+    }
+    MacroRecord record;
+    record.fill(MacroNotInUse);
+    if (device != nullptr) {
+        record = device->macros[macro_];
+    }
+    ShowRecord(record);
+    RefreshMacroList();
+}
+
+void CFormViewMacro::ShowRecord(const MacroRecord& record) {
+    std::copy(record.begin() + 1, record.end(), shownSteps.begin());
+    shownMode = record[0];
     if (shownMode == MacroNotInUse) {
         modeList->setCurrentIndex(Stable);
     } else {
         // A mode that the list does not name leaves it without a selection.
         modeList->setCurrentIndex(shownMode < modeList->count() ? int(shownMode) : -1);
     }
-    BlankSteps();
     for (int step = 1; step <= StepCount; ++step) {
-        ShowStepLabel(step);
-    }
-    if (shownMode == Cell) {
-        ShowTimeOut();
+        ShowStep(step);
     }
 }
 
 void CFormViewMacro::ShowMacroNumber(std::size_t macro) {
     if (macro < MacroCount) {
-        macroNumList->setCurrentIndex(int(macro));
+        macro_ = macro;
         ShowMacro();
     }
 }
 
+void CFormViewMacro::OnMacroChosen(int listPosition) {
+    if (listPosition >= 0 && std::size_t(listPosition) < listedMacros_.size()) {
+        ShowMacroNumber(listedMacros_[std::size_t(listPosition)]);
+    }
+}
+
 void CFormViewMacro::ReportEdit(PageEdit::Kind kind, int step) {
-    Q_EMIT Edited(PageEdit{.kind = kind, .macro = int(SelectedMacro()), .step = step});
+    RefreshMacroList();
+    Q_EMIT Edited(PageEdit{.kind = kind, .macro = int(macro_), .step = step});
 }
 
 void CFormViewMacro::EditStep(int step) {
-    if (step < 1 || step > StepCount) {
+    if (step < 1 || step > StepCount || IsRecording()) {
         return;
     }
-    if (step == 1 && modeList->currentIndex() == Cell) {
+    if (step == 1 && IsCellShown()) {
         EditTimeOut();
     } else {
         EditKeyStep(step);
     }
 }
 
-void CFormViewMacro::EditKeyStep(int step) {
-    const std::size_t k = std::size_t(step - 1);
-    CDialogKeySelectMacro dialog(this);
-    dialog.code = shownSteps[k];
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    const auto code = static_cast<std::uint8_t>(dialog.code & 0xFF);
-    shownSteps[k] = code;
+void CFormViewMacro::StoreStep(int step, std::uint8_t code) {
+    shownSteps[std::size_t(step - 1)] = code;
     // A macro gets its mode with its first step; a mode it already has, even one the list does not
     // name, stays.
-    if (device != nullptr && device->MacroByte(SelectedMacro(), 0) == MacroNotInUse) {
+    if (device != nullptr && device->MacroByte(macro_, 0) == MacroNotInUse) {
         shownMode = ModeFromList();
         WriteMacroByte(0, shownMode);
     }
     WriteMacroByte(std::size_t(step), code);
-    ShowStepLabel(step);
+    ShowStep(step);
+}
+
+void CFormViewMacro::StoreRecord(const MacroRecord& record) {
+    for (std::size_t byte = 0; byte < MacroRecordSize; ++byte) {
+        WriteMacroByte(byte, record[byte]);
+    }
+    ShowRecord(record);
+}
+
+void CFormViewMacro::EditKeyStep(int step) {
+    CDialogKeySelectMacro dialog(this);
+    dialog.code = shownSteps[std::size_t(step - 1)];
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    StoreStep(step, static_cast<std::uint8_t>(dialog.code & 0xFF));
     ReportEdit(PageEdit::Kind::MacroStep, step);
 }
 
@@ -184,51 +300,67 @@ void CFormViewMacro::SetMacroMode() {
     shownMode = ModeFromList();
     WriteMacroByte(0, shownMode);
     // Step 1 reads as a key or as a time-out by the mode; it is shown as Save and the sheet read it.
-    ShowStepLabel(1);
-    if (shownMode == Cell) {
-        ShowTimeOut();
-    }
+    ShowStep(1);
     ReportEdit(PageEdit::Kind::MacroMode);
 }
 
 void CFormViewMacro::ClearMacro() {
     shownMode = Stable;
     shownSteps.fill(EmptyStep);
-    BlankSteps();
     for (std::size_t byte = 1; byte < MacroRecordSize; ++byte) {
         WriteMacroByte(byte, EmptyStep);
     }
     WriteMacroByte(0, Stable);
     modeList->setCurrentIndex(Stable);
+    for (int step = 1; step <= StepCount; ++step) {
+        ShowStep(step);
+    }
     ReportEdit(PageEdit::Kind::ClearMacro);
 }
 
 void CFormViewMacro::ResetMacroPage() {
-    macroNumList->setCurrentIndex(0);
+    if (IsRecording()) {
+        EndRecording();
+    }
+    macro_ = 0;
     modeList->setCurrentIndex(Stable);
-    BlankSteps();
-    shownMode = 0;
-    shownSteps.fill(0);
+    // The copy says what the empty configuration holds, so that a dialog opens on an empty step and a
+    // screen reader hears one.
+    shownMode = Stable;
+    shownSteps.fill(EmptyStep);
+    for (int step = 1; step <= StepCount; ++step) {
+        ShowStep(step);
+    }
+    SelectStep(0);
+    RefreshMacroList();
 }
 
 void CFormViewMacro::ApplyLanguage() {
-    ApplyLanguageToWindow(this, {ModeLabelId, ClearButtonId});
-    if (shownMode == Cell) {
-        ShowTimeOut();
+    ApplyLanguageToWindow(this, {ModeLabelId, ClearButtonId, OnlyUsedBoxId});
+    WidenToFitText(this);
+    ShowRecordingState();
+    for (int step = 1; step <= StepCount; ++step) {
+        ShowStep(step);
     }
+    RefreshMacroList();
 }
 
-void CFormViewMacro::ShowStepLabel(int step) {
+void CFormViewMacro::ShowStep(int step) {
     const std::uint8_t code = shownSteps[std::size_t(step - 1)];
-    QString label;
-    if (code != EmptyStep) {
+    const QString tag = LanguageTagFor(this);
+    const auto text = [&tag](int id) { return LoadLangString(static_cast<std::uint16_t>(id), tag); };
+    MacroStepButton* button = stepButtons[std::size_t(step - 1)];
+    QString name;
+    if (step == 1 && shownMode == Cell) {
+        ShowTimeOut();
+        name = code == EmptyStep ? text(text::NoCellTimeout).replace(u'\n', u' ')
+                                 : text(text::StepTimeOut).arg(QString::number(int(code) * 100) + " ms");
+    } else {
         // A code that no macro key has stays in the record and shows blank.
-        if (const std::optional<std::size_t> row = FindRowByUsage(MacroKeyTable, code)) {
-            const std::string_view text = MacroKeyTable[*row].label;
-            label = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        }
+        button->SetCaption(code == EmptyStep ? QString() : StepLabel(code));
+        name = code == EmptyStep ? text(text::StepEmpty) : StepWord(code);
     }
-    stepButtons[std::size_t(step - 1)]->SetCaption(label);
+    button->setAccessibleName(text(text::StepAccessibleName).arg(QString::number(step), name));
 }
 
 void CFormViewMacro::ShowTimeOut() {
@@ -242,6 +374,293 @@ void CFormViewMacro::BlankSteps() {
     for (KeyButton* button : stepButtons) {
         button->SetCaption(QString());
     }
+}
+
+void CFormViewMacro::SelectStep(int step) {
+    selectedStep_ = step >= 1 && step <= StepCount ? step : 0;
+    for (MacroStepButton* button : stepButtons) {
+        button->SetSelected(button->Step() == selectedStep_);
+    }
+}
+
+// ---- The Macro Num list
+
+QString CFormViewMacro::MacroListEntry(std::size_t macro, const MacroRecord& record) const {
+    const QString number = QStringLiteral("Macro #%1").arg(macro);
+    if (!IsMacroInUse(record)) {
+        return number;
+    }
+    const std::uint8_t mode = record[0];
+    const QString modeText =
+        mode < modeList->count()
+            ? modeList->itemText(mode)
+            : LoadLangString(text::MacroListOtherMode, LanguageTagFor(this)).arg(int(mode));
+    return QStringLiteral("%1 - %2, %3").arg(number, modeText).arg(MacroStepsInUse(record));
+}
+
+void CFormViewMacro::RefreshMacroList() {
+    const bool onlyUsed = onlyUsedBox->isChecked();
+    std::vector<std::size_t> macros;
+    QStringList texts;
+    MacroRecord empty;
+    empty.fill(MacroNotInUse);
+    for (std::size_t macro = 0; macro < MacroCount; ++macro) {
+        const MacroRecord& record = device != nullptr ? device->macros[macro] : empty;
+        // The shown macro stays in the list, so that the list always says which one is shown.
+        if (onlyUsed && macro != macro_ && !IsMacroInUse(record)) {
+            continue;
+        }
+        macros.push_back(macro);
+        texts << MacroListEntry(macro, record);
+    }
+    const QSignalBlocker blocker(macroNumList);
+    if (macros != listedMacros_) {
+        macroNumList->clear();
+        macroNumList->addItems(texts);
+        listedMacros_ = std::move(macros);
+    } else {
+        for (int position = 0; position < texts.size(); ++position) {
+            if (macroNumList->itemText(position) != texts[position]) {
+                macroNumList->setItemText(position, texts[position]);
+            }
+        }
+    }
+    const auto shown = std::find(listedMacros_.begin(), listedMacros_.end(), macro_);
+    macroNumList->setCurrentIndex(int(shown - listedMacros_.begin()));
+    // The open list shows its entries whole, however narrow the closed one is.
+    macroNumList->view()->setMinimumWidth(macroNumList->view()->sizeHintForColumn(0) +
+                                          macroNumList->view()->verticalScrollBar()->sizeHint().width());
+}
+
+void CFormViewMacro::ShowOnlyUsedMacros(bool onlyUsed) {
+    if (onlyUsedBox->isChecked() != onlyUsed) {
+        onlyUsedBox->setChecked(onlyUsed); // comes back here through the box's signal
+        return;
+    }
+    RefreshMacroList();
+}
+
+void CFormViewMacro::TypeMacroDigit(int digit) {
+    if (!typedAt_.isValid() || typedAt_.elapsed() > QApplication::keyboardInputInterval()) {
+        typedNumber_ = -1;
+    }
+    typedAt_.restart();
+    int number = typedNumber_ < 0 ? digit : typedNumber_ * 10 + digit;
+    // A number beyond the last macro starts a new one, as typing on in a list does.
+    if (number >= int(MacroCount)) {
+        number = digit;
+    }
+    typedNumber_ = number;
+    ShowMacroNumber(std::size_t(number));
+    if (macroNumList->view()->isVisible()) {
+        macroNumList->view()->setCurrentIndex(macroNumList->model()->index(macroNumList->currentIndex(), 0));
+    }
+}
+
+bool CFormViewMacro::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == macroNumList || watched == macroNumList->view())) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QString typed = key->text();
+        const bool plain =
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+        if (plain && typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9') {
+            TypeMacroDigit(typed[0].unicode() - u'0');
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- The step menu
+
+QMenu* CFormViewMacro::CreateStepMenu(int step) {
+    auto* menu = new QMenu(this);
+    if (step < 1 || step > StepCount) {
+        return menu;
+    }
+    const QString tag = LanguageTagFor(this);
+    const MacroRecord record = ShownRecord();
+    const bool keyStep = IsKeyStep(record[0], std::size_t(step));
+    const auto changes = [&record, step](bool (*edit)(MacroRecord&, std::size_t)) {
+        MacroRecord changed = record;
+        return edit(changed, std::size_t(step)) && changed != record;
+    };
+    const auto add = [&](int textId, bool enabled, std::function<void()> command) {
+        QAction* action = menu->addAction(LoadLangString(static_cast<std::uint16_t>(textId), tag));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, std::move(command));
+    };
+    const std::optional<KeyAssignmentCode> pastedKey = PastedKeyAssignment();
+    add(text::StepMenuInsert, changes(&InsertMacroStep), [this, step] { InsertStep(step); });
+    add(text::StepMenuDelete, changes(&DeleteMacroStep), [this, step] { DeleteStep(step); });
+    menu->addSeparator();
+    add(text::StepMenuClear, record[std::size_t(step)] != EmptyStep, [this, step] { ClearStep(step); });
+    add(text::StepMenuCopy, keyStep, [this, step] { CopyStep(step); });
+    add(text::StepMenuPaste, keyStep && pastedKey && MacroStepOfKeyCode(*pastedKey),
+        [this, step] { PasteStep(step); });
+    menu->addSeparator();
+    add(text::MacroMenuCopy, true, [this] { CopyMacro(); });
+    add(text::MacroMenuPaste, PastedMacroRecord().has_value(), [this] { PasteMacro(); });
+    return menu;
+}
+
+void CFormViewMacro::InsertStep(int step) {
+    MacroRecord record = ShownRecord();
+    const MacroRecord before = record;
+    if (!InsertMacroStep(record, std::size_t(step)) || record == before) {
+        return;
+    }
+    if (const std::uint8_t last = before[LastMacroStep]; last != EmptyStep) {
+        const QString tag = LanguageTagFor(this);
+        const QMessageBox::StandardButton answer = ShowMessageBox(
+            MessageBoxRequest{.owner = this,
+                              .caption = LoadLangString(text::InsertStepCaption, tag),
+                              .text = LoadLangString(text::InsertStepQuestion, tag).arg(StepWord(last)),
+                              .icon = QMessageBox::Question,
+                              .buttons = QMessageBox::Yes | QMessageBox::No});
+        if (answer != QMessageBox::Yes) {
+            return;
+        }
+    }
+    StoreRecord(record);
+    ReportEdit(PageEdit::Kind::InsertMacroStep, step);
+}
+
+void CFormViewMacro::DeleteStep(int step) {
+    MacroRecord record = ShownRecord();
+    const MacroRecord before = record;
+    if (DeleteMacroStep(record, std::size_t(step)) && record != before) {
+        StoreRecord(record);
+        ReportEdit(PageEdit::Kind::DeleteMacroStep, step);
+    }
+}
+
+void CFormViewMacro::ClearStep(int step) {
+    if (step < 1 || step > StepCount || ShownRecord()[std::size_t(step)] == EmptyStep) {
+        return;
+    }
+    StoreStep(step, EmptyStep);
+    ReportEdit(PageEdit::Kind::ClearMacroStep, step);
+}
+
+void CFormViewMacro::CopyStep(int step) const {
+    const MacroRecord record = ShownRecord();
+    if (IsKeyStep(record[0], std::size_t(step))) {
+        const std::uint8_t code = record[std::size_t(step)];
+        CopyKeyAssignment(KeyCodeOfMacroStep(code), StepLabel(code));
+    }
+}
+
+void CFormViewMacro::PasteStep(int step) {
+    const std::optional<KeyAssignmentCode> code = PastedKeyAssignment();
+    const std::optional<std::uint8_t> pasted = code ? MacroStepOfKeyCode(*code) : std::nullopt;
+    if (!pasted || !IsKeyStep(ShownRecord()[0], std::size_t(step))) {
+        return;
+    }
+    StoreStep(step, *pasted);
+    ReportEdit(PageEdit::Kind::PasteMacroStep, step);
+}
+
+void CFormViewMacro::CopyMacro() const {
+    const MacroRecord record = ShownRecord();
+    const auto language =
+        TextLanguageFromName(LanguageTagFor(this).toStdString()).value_or(TextLanguage::German);
+    CopyMacroRecord(record, QStringLiteral("Macro #%1: ").arg(macro_) +
+                                QString::fromStdString(MacroSummary(record, language)));
+}
+
+void CFormViewMacro::PasteMacro() {
+    if (const std::optional<MacroRecord> record = PastedMacroRecord()) {
+        StoreRecord(*record);
+        ReportEdit(PageEdit::Kind::PasteMacro);
+    }
+}
+
+// ---- Recording
+
+bool CFormViewMacro::IsRecording() const {
+    return recorder->IsRunning();
+}
+
+void CFormViewMacro::StartRecording() {
+    if (IsRecording() || !isVisible()) {
+        return;
+    }
+    // In mode Cell, step 1 is the time-out, which no key fills.
+    const int firstKeyStep = IsCellShown() ? 2 : 1;
+    nextRecordedStep_ = std::max(selectedStep_ > 0 ? selectedStep_ : firstKeyStep, firstKeyStep);
+    firstRecordedStep_ = nextRecordedStep_;
+    recordedSteps_ = 0;
+    recorder->Start();
+    SelectStep(nextRecordedStep_);
+    ShowRecordingState();
+    ShowStatus(LoadLangString(text::RecordingHint, LanguageTagFor(this)));
+}
+
+void CFormViewMacro::StopRecording() {
+    FinishRecording();
+}
+
+void CFormViewMacro::OnKeyRecorded(std::size_t row) {
+    if (!IsRecording() || row >= MacroKeyTable.size()) {
+        return;
+    }
+    StoreStep(nextRecordedStep_, static_cast<std::uint8_t>(MacroKeyTable[row].usage & 0xFF));
+    ++recordedSteps_;
+    RefreshMacroList();
+    if (nextRecordedStep_ >= StepCount) {
+        FinishRecording();
+        return;
+    }
+    ++nextRecordedStep_;
+    SelectStep(nextRecordedStep_);
+    ShowRecordingState();
+}
+
+void CFormViewMacro::OnKeySkipped(const QString& keyName) {
+    const QString tag = LanguageTagFor(this);
+    ShowStatus(keyName.isEmpty() ? LoadLangString(text::RecordingSkippedUnnamedKey, tag)
+                                 : LoadLangString(text::RecordingSkippedKey, tag).arg(keyName));
+}
+
+void CFormViewMacro::FinishRecording() {
+    if (!IsRecording()) {
+        return;
+    }
+    EndRecording();
+    ShowStatus(LoadLangString(text::RecordingEnded, LanguageTagFor(this)).arg(recordedSteps_));
+    if (recordedSteps_ > 0) {
+        ReportEdit(PageEdit::Kind::RecordMacro, firstRecordedStep_);
+    }
+}
+
+void CFormViewMacro::EndRecording() {
+    recorder->Stop();
+    ShowRecordingState();
+    ShowStatus(QString());
+}
+
+void CFormViewMacro::ShowRecordingState() {
+    const bool recording = IsRecording();
+    const QString tag = LanguageTagFor(this);
+    recordButton->setText(LoadLangString(recording ? text::RecordStop : text::RecordButton, tag));
+    recordingLabel->setText(recording ? LoadLangString(text::RecordingNextStep, tag).arg(nextRecordedStep_)
+                                      : QString());
+    // Nothing else on the page may change the macro meanwhile; the recorder keeps the mouse off it too.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{macroNumList, modeList, onlyUsedBox, clearButton}) {
+        control->setEnabled(!recording);
+    }
+}
+
+void CFormViewMacro::ShowStatus(const QString& text) {
+    QStatusTipEvent tip(text);
+    QCoreApplication::sendEvent(this, &tip);
+}
+
+void CFormViewMacro::hideEvent(QHideEvent* event) {
+    FinishRecording();
+    QWidget::hideEvent(event);
 }
 
 } // namespace r27

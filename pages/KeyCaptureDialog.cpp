@@ -1,7 +1,6 @@
 #include "pages/KeyCaptureDialog.h"
 
 #include "pages/DialogParts.h"
-#include "pages/NativeScanCode.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,7 +11,8 @@
 namespace r27 {
 
 DialogKeyCommand DialogKeyCommandOf(const QKeyEvent& event) {
-    if (!event.modifiers().testFlag(Qt::ControlModifier)) {
+    // The keypad's Enter comes with the keypad flag, which says nothing about the pair.
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
         return DialogKeyCommand::None;
     }
     switch (event.key()) {
@@ -67,7 +67,7 @@ void KeyCaptureDialog::hideEvent(QHideEvent* event) {
         qApp->removeEventFilter(this);
         filtering_ = false;
     }
-    pressed_.clear();
+    strokes_.Clear();
     QDialog::hideEvent(event);
 }
 
@@ -103,35 +103,35 @@ bool KeyCaptureDialog::eventFilter(QObject* watched, QEvent* event) {
             if (command != DialogKeyCommand::None) {
                 // The keys held for the command (Ctrl, at least) are released after it: no capture. A held
                 // pair repeats, and must not finish the next dialog too.
-                pressed_.clear();
+                strokes_.Clear();
                 if (!key->isAutoRepeat()) {
                     RunKeyCommand(command);
                 }
                 return true;
             }
             if (key->modifiers().testFlag(Qt::ControlModifier) && OnControlKey(*key)) {
-                pressed_.clear();
+                strokes_.Clear();
                 return true;
             }
             if (IsTypingField(watched)) {
                 return false;
             }
-            pressed_.insert(key->nativeScanCode());
+            strokes_.NotePress(*key);
             return true;
         }
         break;
     case QEvent::KeyRelease:
         if (IsOwnWidget(watched)) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            const bool wasPressedHere = pressed_.erase(key->nativeScanCode()) != 0;
+            const std::optional<std::uint16_t> scanCode = strokes_.NoteRelease(*key);
             if (DialogKeyCommandOf(*key) != DialogKeyCommand::None) {
                 return true;
             }
             if (IsTypingField(watched)) {
                 return false;
             }
-            if (!key->isAutoRepeat() && wasPressedHere) {
-                CaptureKey(WindowsScanCodeFromNative(key->nativeScanCode()));
+            if (scanCode) {
+                CaptureKey(*scanCode);
             }
             return true;
         }

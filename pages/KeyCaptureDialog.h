@@ -1,9 +1,10 @@
 #pragma once
 
+#include "pages/KeyStrokes.h"
+
 #include <QDialog>
 
 #include <cstdint>
-#include <set>
 
 class QKeyEvent;
 class QLabel;
@@ -11,10 +12,10 @@ class QPushButton;
 
 namespace r27 {
 
-// What a key event asks of a dialog that captures keys. Ctrl+Return (or Ctrl+Enter on the number pad) is
-// OK and Ctrl+Backspace is Close: pairs that no key capture needs, so that the keyboard can finish a
-// dialog whose every other key is a key to choose. A press and a release both carry the command; a capture
-// takes neither.
+// What a key event asks of a capture of keys (a key dialog, a macro recording). Ctrl+Return (or the
+// keypad's Ctrl+Enter) accepts and Ctrl+Backspace closes: pairs that no key capture needs, so that the
+// keyboard can finish a capture whose every other key is a key to choose. A press and a release both carry
+// the command; a capture takes neither.
 enum class DialogKeyCommand { None, Accept, Close };
 DialogKeyCommand DialogKeyCommandOf(const QKeyEvent& event);
 
@@ -54,7 +55,7 @@ protected:
     // Whether `widget` is a text field of the dialog that takes what is typed into it.
     virtual bool IsTypingField(const QObject* /*widget*/) const { return false; }
     // Forgets the keys pressed so far, so that their releases select nothing.
-    void ForgetPressedKeys() { pressed_.clear(); }
+    void ForgetPressedKeys() { strokes_.Clear(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -68,8 +69,7 @@ private:
     bool initialised_ = false;
     QPushButton* okButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
-    // Native scan codes of the keys pressed in this dialog and not yet released.
-    std::set<quint32> pressed_;
+    KeyStrokes strokes_;
 };
 
 } // namespace r27

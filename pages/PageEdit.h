@@ -12,11 +12,17 @@ struct PageEdit {
         ClearKey,
         PasteKey,
         SwapKeys,
-        // Macro page: `macro`, and `step` (1 to 31) for a step.
+        // Macro page: `macro`, and `step` (1 to 31) for a step (for a recording, the first step it filled).
         MacroStep,
         MacroTimeOut,
         MacroMode,
         ClearMacro,
+        RecordMacro,
+        InsertMacroStep,
+        DeleteMacroStep,
+        ClearMacroStep,
+        PasteMacroStep,
+        PasteMacro,
         // Mouse options page: `control` is the control the user changed, or the Defaults button.
         MouseSetting,
         MouseDefaults,

@@ -205,6 +205,38 @@ inline constexpr int KeySearchHint = 3752;
 inline constexpr int KeySearchNoMatch = 3753;
 inline constexpr int KeyDialogTitleForKey = 3756;
 inline constexpr int FirstKeyGroupHeading = 3760;
+// The macro page: recording (the Record button and the Only used box are controls with these ids), a step's
+// name for assistive technology (%1 its number, %2 what it holds), the step menu and its question, the
+// names of its undo steps, a list entry's mode without a list entry, and a time-out typed in milliseconds.
+inline constexpr int RecordButton = 3780;
+inline constexpr int RecordStop = 3781;
+inline constexpr int OnlyUsedBox = 3782;
+inline constexpr int RecordingNextStep = 3783;
+inline constexpr int RecordingHint = 3784;
+inline constexpr int RecordingSkippedKey = 3785;
+inline constexpr int RecordingSkippedUnnamedKey = 3786;
+inline constexpr int RecordingEnded = 3787;
+inline constexpr int StepAccessibleName = 3788;
+inline constexpr int StepEmpty = 3789;
+inline constexpr int StepTimeOut = 3790;
+inline constexpr int StepMenuInsert = 3791;
+inline constexpr int StepMenuDelete = 3792;
+inline constexpr int StepMenuClear = 3793;
+inline constexpr int StepMenuCopy = 3794;
+inline constexpr int StepMenuPaste = 3795;
+inline constexpr int MacroMenuCopy = 3796;
+inline constexpr int MacroMenuPaste = 3797;
+inline constexpr int InsertStepCaption = 3798;
+inline constexpr int InsertStepQuestion = 3799;
+inline constexpr int StepRecordMacro = 3800;
+inline constexpr int StepInsertMacroStep = 3801;
+inline constexpr int StepDeleteMacroStep = 3802;
+inline constexpr int StepClearMacroStep = 3803;
+inline constexpr int StepPasteMacroStep = 3804;
+inline constexpr int StepPasteMacro = 3805;
+inline constexpr int MacroListOtherMode = 3806;
+inline constexpr int TimeOutRefused = 3807;
+inline constexpr int TimeOutRounded = 3808;
 } // namespace text
 
 // Control ids shared by several windows.

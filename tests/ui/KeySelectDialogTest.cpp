@@ -351,11 +351,16 @@ TEST(DialogKeyCommandTest, OnlyCtrlWithReturnEnterOrBackspaceIsACommand) {
     const Case cases[] = {
         {Qt::Key_Return, Qt::ControlModifier, DialogKeyCommand::Accept},
         {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, DialogKeyCommand::Accept},
-        {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, DialogKeyCommand::Accept},
         {Qt::Key_Backspace, Qt::ControlModifier, DialogKeyCommand::Close},
+        // Only the exact pair: a recording takes Ctrl+Shift+Return as three keys.
+        {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, DialogKeyCommand::None},
+        {Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier, DialogKeyCommand::None},
+        {Qt::Key_Return, Qt::AltModifier, DialogKeyCommand::None},
         {Qt::Key_Return, Qt::NoModifier, DialogKeyCommand::None},
         {Qt::Key_Enter, Qt::KeypadModifier, DialogKeyCommand::None},
+        {Qt::Key_Backspace, Qt::NoModifier, DialogKeyCommand::None},
         {Qt::Key_Backspace, Qt::ShiftModifier, DialogKeyCommand::None},
+        {Qt::Key_Z, Qt::ControlModifier, DialogKeyCommand::None},
         {Qt::Key_Escape, Qt::ControlModifier, DialogKeyCommand::None},
         {Qt::Key_Control, Qt::ControlModifier, DialogKeyCommand::None},
     };

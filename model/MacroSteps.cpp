@@ -1,0 +1,64 @@
+#include "model/MacroSteps.h"
+
+#include <algorithm>
+
+#include "model/ConfigurationText.h"
+#include "model/KeyUsageTable.h"
+
+namespace r27 {
+
+std::size_t FirstKeyStep(std::uint8_t mode) {
+    return mode == MacroModeCell ? FirstMacroStep + 1 : FirstMacroStep;
+}
+
+bool IsKeyStep(std::uint8_t mode, std::size_t step) {
+    return step >= FirstKeyStep(mode) && step <= LastMacroStep;
+}
+
+bool InsertMacroStep(MacroRecord& record, std::size_t step) {
+    if (!IsKeyStep(record[0], step)) {
+        return false;
+    }
+    const auto at = record.begin() + std::ptrdiff_t(step);
+    std::copy_backward(at, record.end() - 1, record.end());
+    *at = EmptyStep;
+    return true;
+}
+
+bool DeleteMacroStep(MacroRecord& record, std::size_t step) {
+    if (!IsKeyStep(record[0], step)) {
+        return false;
+    }
+    const auto at = record.begin() + std::ptrdiff_t(step);
+    std::copy(at + 1, record.end(), at);
+    record.back() = EmptyStep;
+    return true;
+}
+
+std::size_t MacroStepsInUse(const MacroRecord& record) {
+    return std::size_t(
+        std::count_if(record.begin() + 1, record.end(), [](std::uint8_t step) { return step != EmptyStep; }));
+}
+
+KeyAssignmentCode KeyCodeOfMacroStep(std::uint8_t step) {
+    return step == EmptyStep ? NoAssignment : KeyAssignmentCode(step);
+}
+
+std::optional<std::uint8_t> MacroStepOfKeyCode(KeyAssignmentCode code) {
+    if (code == NoAssignment) {
+        return EmptyStep;
+    }
+    if (code >= EmptyStep || !FindRowByUsage(MacroKeyTable, code)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(code);
+}
+
+std::optional<std::uint8_t> CellTimeoutOfMilliseconds(long long milliseconds) {
+    if (milliseconds < 0 || milliseconds > MaxCellTimeoutMilliseconds) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>((milliseconds + 50) / 100);
+}
+
+} // namespace r27

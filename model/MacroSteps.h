@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "model/DeviceConfiguration.h"
+#include "model/KeyAssignmentCode.h"
+
+namespace r27 {
+
+// What the steps of a macro record hold and how they move. Steps are numbered 1 to 31 (byte n of the
+// record is step n). In mode Cell step 1 is the time-out, not a key, so there the keys start at step 2 and
+// only they move when a step is inserted or deleted; the time-out stays where the keypad reads it.
+
+inline constexpr std::size_t FirstMacroStep = 1;
+inline constexpr std::size_t LastMacroStep = MacroStepCount;
+
+// The first step that holds a key in a macro of mode `mode`: 2 in mode Cell, 1 otherwise.
+std::size_t FirstKeyStep(std::uint8_t mode);
+// Whether `step` (1 to 31) holds a key in a macro of mode `mode`, rather than the Cell time-out.
+bool IsKeyStep(std::uint8_t mode, std::size_t step);
+
+// Inserts an empty step at `step`: the key steps from there on move one on, and what step 31 held is
+// dropped. False, and the record unchanged, when `step` is no key step of the record's mode.
+bool InsertMacroStep(MacroRecord& record, std::size_t step);
+// Deletes `step`: the key steps after it move one back, and step 31 becomes empty. False, and the record
+// unchanged, when `step` is no key step of the record's mode.
+bool DeleteMacroStep(MacroRecord& record, std::size_t step);
+
+// How many of the 31 steps hold something: a key, or a Cell macro's time-out. A macro is in use when one
+// does.
+std::size_t MacroStepsInUse(const MacroRecord& record);
+
+// A macro step and a key of the key pages hold the same keys: a step's byte is the usage that the key code
+// 0x00uu carries. The key code of a step: NoAssignment for an empty step.
+KeyAssignmentCode KeyCodeOfMacroStep(std::uint8_t step);
+// The step that types the key `code`, 0xFF (empty) for NoAssignment; none for a code that no step can
+// hold (a key with a modifier, a media or pointing-device function, a macro, a key the macro key table
+// does not list).
+std::optional<std::uint8_t> MacroStepOfKeyCode(KeyAssignmentCode code);
+
+// A Cell time-out is kept in tenths of a second: 0 to 254 for 0 to 25400 ms.
+inline constexpr int MaxCellTimeoutMilliseconds = 25400;
+// The time-out step for a time in milliseconds, rounded to the nearest 100 ms (50 goes up); none for a time
+// outside 0 to 25400 ms.
+std::optional<std::uint8_t> CellTimeoutOfMilliseconds(long long milliseconds);
+
+} // namespace r27
