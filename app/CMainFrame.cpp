@@ -171,7 +171,8 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     // A passing message (a swap waiting for its second key) may cover the note for as long as it shows.
     modifiedNote = new QLabel(statusStrip);
     modifiedNote->setContentsMargins(4, 0, 4, 0);
-    statusStrip->addWidget(modifiedNote);
+    // The note, or a message over it, takes what the keypad's status leaves.
+    statusStrip->addWidget(modifiedNote, 1);
     setAcceptDrops(true);
 
     SetLanguage(GermanTag);
@@ -437,8 +438,7 @@ void CMainFrame::WatchKeypad(std::unique_ptr<PresenceWatch> watch) {
         keypadStatus->deleteLater();
     }
     keypadStatus = new KeypadStatusField(std::move(watch), languageTag, statusStrip);
-    // It takes what the note of unsaved changes leaves.
-    statusStrip->addPermanentWidget(keypadStatus, 1);
+    statusStrip->addPermanentWidget(keypadStatus);
     connect(keypadStatus, &KeypadStatusField::CheckRequested, this, &CMainFrame::OnCheckConnection);
     UpdateCommandStates();
 }

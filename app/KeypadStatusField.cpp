@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace r27 {
 namespace {
 
@@ -91,7 +93,12 @@ QString KeypadStatusField::ShownText() const {
 }
 
 QSize KeypadStatusField::sizeHint() const {
-    return minimumSizeHint();
+    // Its whole text, up to a width that leaves the status bar's messages room beside it; a longer one (an
+    // emulator's long file name) is elided.
+    const QMargins margins = contentsMargins();
+    const int wanted = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right();
+    return {std::max(minimumSizeHint().width(), std::min(wanted, 40 * fontMetrics().averageCharWidth())),
+            minimumSizeHint().height()};
 }
 
 QSize KeypadStatusField::minimumSizeHint() const {

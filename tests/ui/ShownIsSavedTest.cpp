@@ -162,7 +162,7 @@ TEST_F(ShownIsSaved, OpenAndDownloadCompleteTheFnCopyAndSaySo) {
     EXPECT_EQ(fn1Key22(), 0x00FF);
     EXPECT_FALSE(fn1Button->isEnabled());
     EXPECT_EQ(fn1Button->text(), "FN1");
-    EXPECT_EQ(StatusMessage(), "Die FN-Funktion von 1 Taste wurde auf ihre FN-Ebene übernommen.");
+    EXPECT_EQ(StatusMessage(), "FN-Kopie für 1 Taste ergänzt");
     EXPECT_EQ(frame().ModifiedNote(), "Ungespeicherte Änderungen");
 
     // Saved, the file holds the copy and is no longer changed.
@@ -179,7 +179,7 @@ TEST_F(ShownIsSaved, OpenAndDownloadCompleteTheFnCopyAndSaySo) {
     EXPECT_EQ(fn1Key22(), 0x00FF);
     EXPECT_FALSE(fn1Button->isEnabled());
     EXPECT_EQ(frame().ModifiedNote(), "Ungespeicherte Änderungen");
-    EXPECT_EQ(StatusMessage(), "Die FN-Funktion von 1 Taste wurde auf ihre FN-Ebene übernommen.");
+    EXPECT_EQ(StatusMessage(), "FN-Kopie für 1 Taste ergänzt");
 }
 
 } // namespace
