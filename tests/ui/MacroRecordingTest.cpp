@@ -293,11 +293,11 @@ TEST_F(MacroPageWork, OnlyAKeyPressedAndReleasedThatAStepCanHoldIsRecorded) {
     Activate();
     Page* page = View().macroPage;
     QTest::mouseClick(RecordButton(), Qt::LeftButton);
-    EXPECT_EQ(Status(), "Aufnahme läuft: Tasten füllen die Schritte.");
+    EXPECT_EQ(Status(), "Aufnahme läuft");
     EXPECT_TRUE(PageShows("Aufnahme: nächster Schritt 1"));
 
     Type(Qt::Key_F13, KeyF13);
-    EXPECT_EQ(Status(), "„F13“ übersprungen: kann kein Schritt sein.");
+    EXPECT_EQ(Status(), "„F13“ übersprungen");
     EXPECT_EQ(page->NextRecordedStep(), 1);
     // An auto-repeated release, and a release whose press was not seen, are no keys.
     testing::PressAndRelease(&frame(), Qt::Key_A, KeyA, true);
@@ -322,7 +322,7 @@ TEST_F(MacroPageWork, OnlyAKeyPressedAndReleasedThatAStepCanHoldIsRecorded) {
     EXPECT_EQ(Config().macros[7], expected);
     const std::string_view ctrl = MacroKeyTable[*FindRowByUsage(MacroKeyTable, 0xE0)].label;
     EXPECT_EQ(Step(2)->text(), QString::fromUtf8(ctrl.data(), qsizetype(ctrl.size())));
-    EXPECT_EQ(Status(), "Aufnahme beendet. Aufgenommene Schritte: 2");
+    EXPECT_EQ(Status(), "Aufnahme beendet, Schritte: 2");
 }
 
 // While a recording runs, the keys are the macro's and the mouse reaches only Stop: no command, no other
