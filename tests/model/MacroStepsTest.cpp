@@ -4,6 +4,7 @@
 
 #include "model/ConfigurationText.h"
 #include "model/KeyUsageTable.h"
+#include "tests/model/MacroText.h"
 
 #include <string>
 #include <string_view>
@@ -13,20 +14,7 @@ namespace {
 
 constexpr std::uint8_t Stable = 0, Typing = 1, Cell = 2, NoMode = 0xFF;
 
-// Steps from step 1 on, one character each: a letter is that key (A is usage 0x04), a digit the byte of
-// that value (a Cell time-out in tenths of a second), "." an empty step; steps beyond the text are empty.
-MacroRecord Macro(std::uint8_t mode, std::string_view steps) {
-    MacroRecord record;
-    record.fill(EmptyStep);
-    record[0] = mode;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const char ch = steps[i];
-        record[i + 1] = ch == '.'                ? EmptyStep
-                        : ch >= '0' && ch <= '9' ? std::uint8_t(ch - '0')
-                                                 : std::uint8_t(0x04 + (ch - 'A'));
-    }
-    return record;
-}
+using test::Macro;
 
 // The inverse of Macro for the steps, without the empty ones at the end, for the failure messages.
 std::string Steps(const MacroRecord& record) {

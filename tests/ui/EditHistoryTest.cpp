@@ -66,20 +66,7 @@ protected:
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
     // The entries of a key's context menu, as shown, with whether each is enabled.
-    QStringList KeyMenuEntries(int layer, int key) {
-        QStringList entries;
-        QMenu* menu = OpenKeyMenu(layer, key);
-        if (menu == nullptr) {
-            return {"no menu"};
-        }
-        for (const QAction* action : menu->actions()) {
-            if (!action->isSeparator()) {
-                entries << action->text().remove(u'&') + (action->isEnabled() ? "" : " (off)");
-            }
-        }
-        menu->close();
-        return entries;
-    }
+    QStringList KeyMenuEntries(int layer, int key) { return MenuEntries(OpenKeyMenu(layer, key)); }
     void KeyMenuCommand(int layer, int key, const QString& entry) {
         QMenu* menu = OpenKeyMenu(layer, key);
         ASSERT_NE(menu, nullptr);
@@ -112,17 +99,6 @@ protected:
     }
     CHexEdit* MouseField(int id) { return FindControlAs<CHexEdit>(View().mousePage, id); }
 
-    // The window is active, as it is under the user's keyboard (a dialog that closed may have left no
-    // window active on the test platform).
-    void Activate() {
-        frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
-    }
-    void Press(QKeyCombination keys) {
-        Activate();
-        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &frame();
-        QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
-    }
     void Undo() { Press(Qt::CTRL | Qt::Key_Z); }
     void Redo() { Press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z); }
     // The entries of the Edit menu without the keys that follow a tab.

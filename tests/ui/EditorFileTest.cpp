@@ -52,15 +52,6 @@ void WriteBytes(const QString& path, const Bytes& bytes) {
 // keys, with dialogs and message boxes answered through their seams.
 class EditorFiles : public FileCommands {
 protected:
-    void Activate() {
-        frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
-    }
-    void Press(QKeyCombination keys) {
-        Activate();
-        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &frame();
-        QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
-    }
     // A change as the user makes it: the FN1 lock key of the Miscellaneous page.
     void Edit(int lockKey) { testing::Choose(View().customPage->fn1List, lockKey); }
     EditorFileState Now() { return CaptureEditorState(View()); }

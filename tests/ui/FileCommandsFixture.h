@@ -17,9 +17,12 @@
 #include "tests/ui/ModalWatcher.h"
 #include "uibase/Controls.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -147,6 +150,32 @@ protected:
     void Holding(const EditorFileState& state) {
         ASSERT_EQ(View().OpenKeytableFile(FileHolding("holding.r27", state)), CommandResult::Done);
         ASSERT_EQ(CaptureEditorState(View()), state);
+    }
+    // The window is active, as it is under the user's keyboard (a dialog that closed may have left no
+    // window active on the test platform).
+    void Activate() {
+        frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    }
+    // Keys pressed where the keyboard's focus is, as a user types them.
+    void Press(QKeyCombination keys) {
+        Activate();
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &frame();
+        QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
+    }
+    // The entries of an open context menu, as shown, with whether each is enabled; closes the menu.
+    static QStringList MenuEntries(QMenu* menu) {
+        if (menu == nullptr) {
+            return {"no menu"};
+        }
+        QStringList entries;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                entries << action->text().remove(u'&') + (action->isEnabled() ? "" : " (off)");
+            }
+        }
+        menu->close();
+        return entries;
     }
     void ShowTab(int index) {
         QTabBar* tabs = View().TabViews()->TabBar();

@@ -12,6 +12,7 @@
 #include "pages/KeyClipboard.h"
 #include "pages/MacroClipboard.h"
 #include "pages/MacroStepButton.h"
+#include "tests/model/MacroText.h"
 #include "tests/ui/FileCommandsFixture.h"
 #include "uibase/ResourceIds.h"
 
@@ -48,20 +49,7 @@ constexpr std::uint32_t KeyH = 35, KeyE = 18, KeyL = 38, KeyO = 24, KeyA = 30, K
                         KeyZ = 44, KeyBackspace = 14, KeyReturn = 28, KeyLeftCtrl = 29, KeyKeypadEnter = 96,
                         KeyF13 = 183;
 
-// Steps from step 1 on, one character each: a letter is that key (A is usage 0x04), a digit the byte of
-// that value (a Cell time-out), "." an empty step; steps beyond the text are empty.
-MacroRecord Macro(std::uint8_t mode, std::string_view steps) {
-    MacroRecord record;
-    record.fill(EmptyStep);
-    record[0] = mode;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const char ch = steps[i];
-        record[i + 1] = ch == '.'                ? EmptyStep
-                        : ch >= '0' && ch <= '9' ? std::uint8_t(ch - '0')
-                                                 : std::uint8_t(0x04 + (ch - 'A'));
-    }
-    return record;
-}
+using test::Macro;
 
 // The macro page in the editor's window, worked as a user works it: the keyboard through native scan codes
 // as the platform reports them, the mouse on its controls, Undo by its keys.
@@ -87,11 +75,6 @@ protected:
         MacroPage();
         testing::Choose(MacroList(), macro);
     }
-    // The window is active, as it is under the user's keyboard.
-    void Activate() {
-        frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
-    }
     QWidget* KeyTarget() {
         return QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &frame();
     }
@@ -116,20 +99,7 @@ protected:
         QApplication::sendEvent(button, &event);
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
-    QStringList StepMenuEntries(int step) {
-        QStringList entries;
-        QMenu* menu = OpenStepMenu(step);
-        if (menu == nullptr) {
-            return {"no menu"};
-        }
-        for (const QAction* action : menu->actions()) {
-            if (!action->isSeparator()) {
-                entries << action->text().remove(u'&') + (action->isEnabled() ? "" : " (off)");
-            }
-        }
-        menu->close();
-        return entries;
-    }
+    QStringList StepMenuEntries(int step) { return MenuEntries(OpenStepMenu(step)); }
     void StepMenuCommand(int step, const QString& entry) {
         QMenu* menu = OpenStepMenu(step);
         ASSERT_NE(menu, nullptr);
