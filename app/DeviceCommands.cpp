@@ -256,7 +256,7 @@ void DeviceCommands::NoteAccess(const DeviceOutcome& outcome) {
 }
 
 void DeviceCommands::ShowEraseRefusal(std::uint8_t reasonCode, const QString& informativeText) {
-    const std::string_view reason = EraseReasonText(reasonCode);
+    const std::string_view reason = EraseReasonText(reasonCode, TextLanguageOf(view.LanguageTag()));
     ShowMessageBox(
         MessageBoxRequest{&view, Text(text::ErrorCaption),
                           Text(text::ErrorOccurred) + QStringLiteral(": ") +

@@ -19,10 +19,6 @@ namespace {
 const QString SheetFileFilter = QStringLiteral("PDF (*.pdf);;PNG (*.png)");
 const QString SheetFileSuffix = QStringLiteral("pdf");
 
-TextLanguage LanguageOf(const QString& tag) {
-    return TextLanguageFromName(tag.toStdString()).value_or(TextLanguage::German);
-}
-
 } // namespace
 
 SeeAndCompareCommands::SeeAndCompareCommands(CR27View& view)
@@ -52,7 +48,7 @@ void SeeAndCompareCommands::ExportSheet(const EditorFileState& state) {
     const EditorFile& file = view.CurrentFile();
     const QString source = file.IsNone() ? LoadLangString(text::Untitled, view.LanguageTag())
                                          : SheetSourceName(LocalPath(file.path));
-    const KeymapSheet sheet = LayOutKeymapSheet(state, LanguageOf(view.LanguageTag()), source);
+    const KeymapSheet sheet = LayOutKeymapSheet(state, TextLanguageOf(view.LanguageTag()), source);
     FileProblem problem;
     if (!WriteKeymapSheet(LocalPath(path), sheet, &problem).empty()) {
         ShowFileError(&view, view.LanguageTag(), text::ExportSheetCaption, text::CannotSaveFile, path,
@@ -61,7 +57,7 @@ void SeeAndCompareCommands::ExportSheet(const EditorFileState& state) {
 }
 
 void SeeAndCompareCommands::ShowComparison(const EditorFileState& editor, const EditorFileState& keypad) {
-    const auto differences = CompareConfigurations(editor, keypad, LanguageOf(view.LanguageTag()));
+    const auto differences = CompareConfigurations(editor, keypad, TextLanguageOf(view.LanguageTag()));
     if (differences.empty()) {
         Message(text::NoDifferences, text::CompareCaption, QMessageBox::Information);
         return;

@@ -63,16 +63,18 @@ Report BuildPointingDeviceRequest(const AccessValue& access) {
     return BuildRequest(RequestCode::PointingDeviceRead, 0, &access);
 }
 
-std::string_view EraseReasonText(std::uint8_t reason) {
+std::string_view EraseReasonText(std::uint8_t reason, TextLanguage language) {
     switch (reason) {
     case 1:
-        return "Error: Block numer is out of range";
+        return InLanguage(language, "Fehler: Die Blocknummer liegt außerhalb des Bereichs",
+                          "Error: Block number is out of range");
     case 2:
-        return "Error: Erasecount could not written";
+        return InLanguage(language, "Fehler: Der Löschzähler konnte nicht geschrieben werden",
+                          "Error: Erase count could not be written");
     case 3:
-        return "Error: Erase/Write failed";
+        return InLanguage(language, "Fehler: Löschen/Schreiben fehlgeschlagen", "Error: Erase/Write failed");
     case 4:
-        return "Error: Device is locked";
+        return InLanguage(language, "Fehler: Das Gerät ist gesperrt", "Error: Device is locked");
     default:
         return {};
     }
@@ -91,33 +93,36 @@ DeviceInformation ParseInformation(const Report& answer) {
 }
 
 std::vector<std::string> FormatInformationLines(const Report& answer,
-                                                std::optional<std::uint16_t> firmwareVersion) {
+                                                std::optional<std::uint16_t> firmwareVersion,
+                                                TextLanguage language) {
     const DeviceInformation info = ParseInformation(answer);
+    const auto words = [language](std::string_view german, std::string_view english) {
+        return std::string(InLanguage(language, german, english));
+    };
     char text[64];
     std::vector<std::string> lines;
 
-    std::string custom = "Custom data: ";
+    std::string custom = words("Benutzerdefinierte Daten: ", "Custom data: ");
     for (std::uint8_t byte : info.customBytes) {
         std::snprintf(text, sizeof text, "%02X ", byte);
         custom += text;
     }
     lines.push_back(std::move(custom));
-    lines.push_back(std::string("Lock Status: ") + (info.locked ? "Locked" : "Unlocked"));
-    std::snprintf(text, sizeof text, "Erase count: %d", static_cast<int>(info.eraseCount));
-    lines.emplace_back(text);
-    std::snprintf(text, sizeof text, "Serialnumber: %02x%02x%02x%02x", answer[ReportOffset::SerialNumber + 3],
+    lines.push_back(words("Sperrstatus: ", "Lock status: ") +
+                    (info.locked ? words("gesperrt", "Locked") : words("entsperrt", "Unlocked")));
+    lines.push_back(words("Löschzähler: ", "Erase count: ") + std::to_string(info.eraseCount));
+    std::snprintf(text, sizeof text, "%02x%02x%02x%02x", answer[ReportOffset::SerialNumber + 3],
                   answer[ReportOffset::SerialNumber + 2], answer[ReportOffset::SerialNumber + 1],
                   answer[ReportOffset::SerialNumber]);
-    lines.emplace_back(text);
-    std::snprintf(text, sizeof text, "Firmware version: %04X",
-                  static_cast<unsigned>(firmwareVersion.value_or(0xCCCC)));
-    lines.emplace_back(text);
-    std::snprintf(text, sizeof text, "VendorID: 0x%04X (%d)", static_cast<unsigned>(KeypadVendorId),
+    lines.push_back(words("Seriennummer: ", "Serial number: ") + text);
+    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(firmwareVersion.value_or(0xCCCC)));
+    lines.push_back(words("Firmware-Version: ", "Firmware version: ") + text);
+    std::snprintf(text, sizeof text, "0x%04X (%d)", static_cast<unsigned>(KeypadVendorId),
                   static_cast<int>(KeypadVendorId));
-    lines.emplace_back(text);
-    std::snprintf(text, sizeof text, "ProductID: 0x%04X (%d)", static_cast<unsigned>(KeypadProductId),
+    lines.push_back(words("Hersteller-ID: ", "Vendor ID: ") + text);
+    std::snprintf(text, sizeof text, "0x%04X (%d)", static_cast<unsigned>(KeypadProductId),
                   static_cast<int>(KeypadProductId));
-    lines.emplace_back(text);
+    lines.push_back(words("Produkt-ID: ", "Product ID: ") + text);
     return lines;
 }
 

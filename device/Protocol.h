@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/TextLanguage.h"
+
 #include "model/KeytableFile.h"
 #include "model/MouseSettings.h"
 
@@ -86,8 +88,8 @@ Report BuildEraseRequest(const AccessValue& access);
 Report BuildLockKeyRequest(const AccessValue& access);
 Report BuildPointingDeviceRequest(const AccessValue& access);
 
-// The reason text of a refused erase (answer byte 2); empty for anything but 1..4.
-std::string_view EraseReasonText(std::uint8_t reason);
+// The reason text of a refused erase (answer byte 2) in `language`; empty for anything but 1..4.
+std::string_view EraseReasonText(std::uint8_t reason, TextLanguage language = TextLanguage::English);
 
 // What an information answer carries.
 struct DeviceInformation {
@@ -98,10 +100,11 @@ struct DeviceInformation {
 };
 DeviceInformation ParseInformation(const Report& answer);
 
-// The seven lines the keypad's information is shown as. firmwareVersion is the configuration interface's
-// version number; without one the line shows CCCC.
+// The seven lines the keypad's information is shown as, in `language`. firmwareVersion is the configuration
+// interface's version number; without one the line shows CCCC.
 std::vector<std::string> FormatInformationLines(const Report& answer,
-                                                std::optional<std::uint16_t> firmwareVersion);
+                                                std::optional<std::uint16_t> firmwareVersion,
+                                                TextLanguage language = TextLanguage::English);
 
 MouseSettingsRecord PointingDeviceRecordFromAnswer(const Report& answer);
 std::array<std::uint8_t, CustomByteCount> CustomBytesFromAnswer(const Report& answer);

@@ -333,7 +333,7 @@ bool AllSettingsDownloaded(const DownloadOutcome& outcome) {
     return outcome.pointingDeviceOk && outcome.informationOk && outcome.lockKeysOk;
 }
 
-InformationOutcome ReadDeviceInformation(CHidDevice& device) {
+InformationOutcome ReadDeviceInformation(CHidDevice& device, TextLanguage language) {
     InformationOutcome outcome;
     OpenKeypad keypad(device);
     if (!keypad.Found(outcome)) {
@@ -345,7 +345,7 @@ InformationOutcome ReadDeviceInformation(CHidDevice& device) {
         return outcome;
     }
     outcome.exchangeOk = true;
-    outcome.lines = FormatInformationLines(answer, device.FirmwareVersion());
+    outcome.lines = FormatInformationLines(answer, device.FirmwareVersion(), language);
     return outcome;
 }
 

@@ -147,7 +147,8 @@ struct InformationOutcome : DeviceOutcome {
     std::vector<std::string> lines;
 };
 // Status UsbError with exchangeOk false when the information exchange failed.
-InformationOutcome ReadDeviceInformation(CHidDevice& device);
+// The lines are worded in `language`.
+InformationOutcome ReadDeviceInformation(CHidDevice& device, TextLanguage language = TextLanguage::English);
 
 // Only looks for a keypad: Open, then Close.
 DeviceOutcome ProbeKeypad(CHidDevice& device);

@@ -38,26 +38,26 @@ constexpr std::array<MouseSetting, 25> MouseSettingTable{{
     {MouseSettingsByte::AxisMaximum, -1, "axisMaximum", "Achsen Max", "axis maximum"},
     {MouseSettingsByte::DeadZoneXY, -1, "deadZoneXY", "Totzone X/Y", "dead zone X/Y"},
     {MouseSettingsByte::DeadZoneZ, -1, "deadZoneZ", "Totzone Z", "dead zone Z"},
-    {MouseSettingsByte::BallisticOptions, 0, "ballisticX", "Balistische Optionen X", "ballistic option X"},
-    {MouseSettingsByte::BallisticOptions, 1, "ballisticY", "Balistische Optionen Y", "ballistic option Y"},
-    {MouseSettingsByte::BallisticOptions, 2, "ballisticZ", "Balistische Optionen Z", "ballistic option Z"},
-    {MouseSettingsByte::BallisticOptions, 3, "ballisticZSlowMode", "Balistische Optionen Z Slow mode",
+    {MouseSettingsByte::BallisticOptions, 0, "ballisticX", "Ballistische Optionen X", "ballistic option X"},
+    {MouseSettingsByte::BallisticOptions, 1, "ballisticY", "Ballistische Optionen Y", "ballistic option Y"},
+    {MouseSettingsByte::BallisticOptions, 2, "ballisticZ", "Ballistische Optionen Z", "ballistic option Z"},
+    {MouseSettingsByte::BallisticOptions, 3, "ballisticZSlowMode", "Ballistische Optionen Z langsam",
      "ballistic option Z slow mode"},
-    {MouseSettingsByte::BallisticTable + 0, -1, "ballisticTable1", "Balistische Tabelle 1",
+    {MouseSettingsByte::BallisticTable + 0, -1, "ballisticTable1", "Ballistische Tabelle 1",
      "ballistic table 1"},
-    {MouseSettingsByte::BallisticTable + 1, -1, "ballisticTable2", "Balistische Tabelle 2",
+    {MouseSettingsByte::BallisticTable + 1, -1, "ballisticTable2", "Ballistische Tabelle 2",
      "ballistic table 2"},
-    {MouseSettingsByte::BallisticTable + 2, -1, "ballisticTable3", "Balistische Tabelle 3",
+    {MouseSettingsByte::BallisticTable + 2, -1, "ballisticTable3", "Ballistische Tabelle 3",
      "ballistic table 3"},
-    {MouseSettingsByte::BallisticTable + 3, -1, "ballisticTable4", "Balistische Tabelle 4",
+    {MouseSettingsByte::BallisticTable + 3, -1, "ballisticTable4", "Ballistische Tabelle 4",
      "ballistic table 4"},
-    {MouseSettingsByte::BallisticTable + 4, -1, "ballisticTable5", "Balistische Tabelle 5",
+    {MouseSettingsByte::BallisticTable + 4, -1, "ballisticTable5", "Ballistische Tabelle 5",
      "ballistic table 5"},
-    {MouseSettingsByte::BallisticTable + 5, -1, "ballisticTable6", "Balistische Tabelle 6",
+    {MouseSettingsByte::BallisticTable + 5, -1, "ballisticTable6", "Ballistische Tabelle 6",
      "ballistic table 6"},
-    {MouseSettingsByte::BallisticTable + 6, -1, "ballisticTable7", "Balistische Tabelle 7",
+    {MouseSettingsByte::BallisticTable + 6, -1, "ballisticTable7", "Ballistische Tabelle 7",
      "ballistic table 7"},
-    {MouseSettingsByte::BallisticTable + 7, -1, "ballisticTable8", "Balistische Tabelle 8",
+    {MouseSettingsByte::BallisticTable + 7, -1, "ballisticTable8", "Ballistische Tabelle 8",
      "ballistic table 8"},
 }};
 
@@ -204,8 +204,8 @@ private:
         difference.where += difference.key ? Text(words.key) + " " + std::to_string(*difference.key)
                                            : Text(words.matrixRow) + " " + std::to_string(row) + " " +
                                                  Text(words.column) + " " + std::to_string(column);
-        difference.beforeText = KeyText(old);
-        difference.afterText = KeyText(now);
+        difference.beforeText = KeyText(old, language);
+        difference.afterText = KeyText(now, language);
         // Two codes can show the same caption (0x0028 and 0x009E are both "Return"); then the codes tell them
         // apart.
         if (difference.beforeText == difference.afterText) {
@@ -285,8 +285,7 @@ private:
             return Text(value != 0 ? words.on : words.off);
         }
         if (setting.byte == MouseSettingsByte::Function) {
-            return Text(MouseFunctionEntries[static_cast<std::size_t>(
-                MouseFunctionPosition(static_cast<std::uint8_t>(value)))]);
+            return Text(MouseFunctionName(MouseFunctionPosition(static_cast<std::uint8_t>(value)), language));
         }
         return std::to_string(value);
     }

@@ -12,8 +12,10 @@
 namespace r27 {
 namespace {
 
-// The few words around the values, in German and English.
+// The few words around the values, in German and English. A key and a macro that hold nothing are "not
+// assigned" and "not in use", as the key pages and the macro list say; in German both are "nicht belegt".
 struct Words {
+    std::string_view notAssigned;
     std::string_view emptyStep;
     std::string_view notInUse;
     std::string_view mode;
@@ -22,8 +24,10 @@ struct Words {
     std::string_view noTimeout;
 };
 
-constexpr Words German{"leer", "nicht belegt", "Modus", "keine Schritte", "(keine Auswahl: ", "kein Timeout"};
-constexpr Words English{"empty", "not in use", "mode", "no steps", "(no selection: ", "no time-out"};
+constexpr Words German{"nicht belegt",     "leer",        "nicht belegt", "Modus", "keine Schritte",
+                       "(keine Auswahl: ", "kein Timeout"};
+constexpr Words English{"not assigned", "empty",           "not in use", "mode",
+                        "no steps",     "(no selection: ", "no time-out"};
 
 const Words& WordsOf(TextLanguage language) {
     return language == TextLanguage::German ? German : English;
@@ -47,9 +51,9 @@ std::string KeyCaptionOnOneLine(KeyAssignmentCode code) {
     return caption;
 }
 
-std::string KeyText(KeyAssignmentCode code) {
+std::string KeyText(KeyAssignmentCode code, TextLanguage language) {
     if (code == NoAssignment) {
-        return std::string(KeyUsageTable[NoneRow].description);
+        return std::string(WordsOf(language).notAssigned);
     }
     std::string caption = KeyCaptionOnOneLine(code);
     return caption.empty() ? Hex(code, 4) : caption;
@@ -110,7 +114,7 @@ bool IsMacroInUse(const MacroRecord& record) {
 }
 
 std::string LockKeyText(std::uint8_t nibble, TextLanguage language) {
-    const std::string_view name = LockKeyName(nibble);
+    const std::string_view name = LockKeyName(nibble, language);
     if (!name.empty()) {
         return std::string(name);
     }

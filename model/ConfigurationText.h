@@ -22,9 +22,9 @@ inline constexpr std::array<std::string_view, LayerCount> LayerNames{"Default", 
 
 // A key caption on one line: the caption the key pages show, its two lines joined by " / ".
 std::string KeyCaptionOnOneLine(KeyAssignmentCode code);
-// As KeyCaptionOnOneLine, but never empty: "None" for no assignment, the code in hexadecimal ("0000") for
-// any other code whose caption is empty.
-std::string KeyText(KeyAssignmentCode code);
+// As KeyCaptionOnOneLine, but never empty: "not assigned" for no assignment, the code in hexadecimal
+// ("0000") for any other code whose caption is empty.
+std::string KeyText(KeyAssignmentCode code, TextLanguage language);
 
 // The label the macro page shows on a step's button; empty for an empty step and for a code that matches
 // no row of the macro key table.
@@ -44,7 +44,8 @@ std::string MacroSummary(const MacroRecord& record, TextLanguage language);
 // alone does nothing: Clear leaves a Stable macro without steps, and that one is not in use.
 bool IsMacroInUse(const MacroRecord& record);
 
-// The entry of a lock-key nibble, or "(no selection: A)" with the nibble for one that has no entry.
+// The entry of a lock-key nibble ("None" for 0), or "(no selection: A)" with the nibble for one that has no
+// entry.
 std::string LockKeyText(std::uint8_t nibble, TextLanguage language);
 
 } // namespace r27

@@ -5,11 +5,14 @@
 #include <optional>
 #include <string_view>
 
+#include "model/TextLanguage.h"
+
 namespace r27 {
 
-// Entries of the FN1 and FN2 lock-key lists; the list position is what the lock-key byte carries.
-inline constexpr std::array<std::string_view, 6> LockKeyEntries{"None",   "Num",     "Caps",
-                                                                "Scroll", "Composa", "Kana"};
+// Entries of the FN1 and FN2 lock-key lists; the list position is what the lock-key byte carries. The
+// first chooses no lock key (NoneEntryText); the others are the names of the lock keys, the same in every
+// language.
+inline constexpr std::size_t LockKeyEntryCount = 6;
 
 // Which lock-key indicator signals layers FN1 and FN2. The keypad and the keytable file carry both in one
 // byte: bits 0-3 for FN1, bits 4-7 for FN2, each the list position of its entry. A nibble of 6 to 15 has
@@ -29,7 +32,7 @@ struct LockKeySelection {
 
 // The list position that shows a nibble; none for a nibble without an entry.
 std::optional<int> LockKeyListPosition(std::uint8_t nibble);
-// The entry text of a nibble; empty for a nibble without an entry.
-std::string_view LockKeyName(std::uint8_t nibble);
+// The entry text of a nibble in `language`; empty for a nibble without an entry.
+std::string_view LockKeyName(std::uint8_t nibble, TextLanguage language);
 
 } // namespace r27

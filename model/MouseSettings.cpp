@@ -30,6 +30,37 @@ std::uint8_t LowestByte(int value) {
 
 } // namespace
 
+std::string_view MouseFunctionName(int position, TextLanguage language) {
+    static constexpr std::array<std::string_view, MouseFunctionCount> German{
+        "Rollkugel", "Steuerknüppel", "Vier-Quadranten-Sensor", "Aus", "Vier-Quadranten-Sensor (langsam)"};
+    static constexpr std::array<std::string_view, MouseFunctionCount> English{
+        "Trackball", "Joystick", "4 quadrant sensor", "Off", "4 quadrant sensor (SLOW)"};
+    const auto& names = language == TextLanguage::German ? German : English;
+    return position >= 0 && position < MouseFunctionCount ? names[static_cast<std::size_t>(position)]
+                                                          : std::string_view{};
+}
+
+std::string_view MouseOptionName(std::size_t bit, TextLanguage language) {
+    // The mouse options page's labels, as the language modules give them.
+    static constexpr std::array<std::string_view, MouseOptionCount> German{
+        "Analoges Rad",     "Optisches Rad",       "Automatische Zentrierung", "Automatische Weite",
+        "Reduzierte Weite", "Invertierte X-Achse", "Invertierte Y-Achse",      "Invertierte Z-Achse"};
+    static constexpr std::array<std::string_view, MouseOptionCount> English{
+        "Analogue Wheel", "Optical Wheel",   "Automatic Centring", "Automatic Range",
+        "Reduced Range",  "Inverted X Axis", "Inverted Y Axis",    "Inverted Z Axis"};
+    return bit < MouseOptionCount ? (language == TextLanguage::German ? German : English)[bit]
+                                  : std::string_view{};
+}
+
+std::string_view MouseBallisticOptionName(std::size_t bit, TextLanguage language) {
+    static constexpr std::array<std::string_view, MouseBallisticOptionCount> German{"X", "Y", "Z",
+                                                                                    "Z langsam"};
+    static constexpr std::array<std::string_view, MouseBallisticOptionCount> English{"X", "Y", "Z",
+                                                                                     "Z Slow mode"};
+    return bit < MouseBallisticOptionCount ? (language == TextLanguage::German ? German : English)[bit]
+                                           : std::string_view{};
+}
+
 std::uint8_t MouseFunctionCode(std::optional<int> position) {
     if (!position || *position < 0 || static_cast<std::size_t>(*position) >= FunctionCodes.size()) {
         return 0;

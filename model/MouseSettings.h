@@ -7,12 +7,14 @@
 #include <span>
 #include <string_view>
 
+#include "model/TextLanguage.h"
+
 namespace r27 {
 
 // The 16 bytes of pointing-device settings, as the keypad reports them and line 3 of a keytable carries:
 //   0      function code: 0 Trackball, 1 Joystick, 2 four-quadrant sensor, 3 four-quadrant sensor slow,
 //          255 off
-//   1      option bits, bit i = MouseOptionTexts[i]
+//   1      option bits, bit i = MouseOptionName(i)
 //   2, 3   axis minimum, axis maximum
 //   4, 5   dead zone of the X and Y axes, dead zone of the Z axis
 //   6      ballistic option bits 0-3 (X, Y, Z, Z slow mode); bits 4-7 are 0
@@ -38,17 +40,19 @@ inline constexpr std::size_t LastShown = 14;
 inline constexpr MouseSettingsRecord DefaultMouseSettingsRecord{
     0xFF, 0x00, 0x3C, 0xB9, 0x1E, 0x0A, 0x00, 0x03, 0x05, 0x08, 0x0A, 0x0D, 0x0F, 0x12, 0x14, 0xFF};
 
-// Entries of the function list, in list order.
-inline constexpr std::array<std::string_view, 5> MouseFunctionEntries{
-    "Trackball", "Joystick", "4 quadrant sensor", "Off", "4 quadrant sensor (SLOW)"};
+// The function list has five entries; "Off" is the fourth.
+inline constexpr int MouseFunctionCount = 5;
 inline constexpr int MouseFunctionOffPosition = 3;
+inline constexpr std::size_t MouseOptionCount = 8;
+inline constexpr std::size_t MouseBallisticOptionCount = 4;
 
-// Texts of the option check boxes, index = bit of byte 1 (Auto Center is bit 2, Auto Range bit 3).
-inline constexpr std::array<std::string_view, 8> MouseOptionTexts{
-    "Analoges Rad", "Optisches Rad", "Auto Center", "Auto Range",
-    "Reduce Range", "Invert X",      "Invert Y",    "Invert Z"};
-// Texts of the ballistic option check boxes, index = bit of byte 6.
-inline constexpr std::array<std::string_view, 4> MouseBallisticOptionTexts{"X", "Y", "Z", "Z Slow mode"};
+// The entry of the function list at `position` (0 to 4) in `language`.
+std::string_view MouseFunctionName(int position, TextLanguage language);
+// The text of an option check box, `bit` being its bit of byte 1 (automatic centring is bit 2, automatic
+// range bit 3).
+std::string_view MouseOptionName(std::size_t bit, TextLanguage language);
+// The text of a ballistic option check box, `bit` being its bit of byte 6.
+std::string_view MouseBallisticOptionName(std::size_t bit, TextLanguage language);
 
 // The function code written for a list position; no selection writes 0 and "Off" writes 255.
 std::uint8_t MouseFunctionCode(std::optional<int> position);

@@ -14,7 +14,7 @@ namespace r27 {
 
 CDialogDeviceInfo::CDialogDeviceInfo(QWidget* parent)
     : QDialog(parent), list(new QListWidget(this)), ok(new QPushButton(QStringLiteral("OK"), this)) {
-    setWindowTitle(QStringLiteral("Device Informations"));
+    setWindowTitle(QStringLiteral("Geräteinformationen"));
     setFixedSize(DialogUnitsToPixels(font(), 237, 144));
     SetControlId(list, control::DeviceInfoList);
     list->setSortingEnabled(false);
@@ -46,7 +46,7 @@ void CDialogDeviceInfo::OnInitDialog() {
     InformationOutcome outcome;
     {
         const BusyCursor busy;
-        outcome = ReadDeviceInformation(*device);
+        outcome = ReadDeviceInformation(*device, TextLanguageOf(LanguageTagFor(this)));
     }
     if (outcome.status == DeviceStatus::NoKeypad) {
         ShowLangMessageBox(this, LanguageTagFor(this), text::NoDeviceCaption, text::NoDevice,
@@ -71,8 +71,8 @@ void CDialogDeviceInfo::FitLines() {
         return;
     }
     list->resize(needed, list->height());
-    ok->move(ok->x() + grow / 2, ok->y());
     setFixedSize(width() + grow, height());
+    ok->move((width() - ok->width()) / 2, ok->y());
 }
 
 } // namespace r27

@@ -37,9 +37,11 @@ CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     modifierList = MakeDropDownList(this, ModifierListId, 41, 25, 186);
     keyList = new KeyList(this, KeyListId, 41, 43, 186, KeyUsageTable);
     macroList = MakeDropDownList(this, MacroListId, 41, 77, 186);
-    MakeLabel(this, ModifierLabelId, QStringLiteral("Modifier"), 7, 25, 32);
+    modifierLabel =
+        MakeLabel(this, ModifierLabelId, LoadLangString(text::KeyDialogModifierLabel, QString()), 7, 25, 32);
     MakeLabel(this, KeyLabelId, QStringLiteral("Key"), 7, 43, 32);
-    MakeLabel(this, MacroLabelId, QStringLiteral("Macro"), 7, 77, 32);
+    macroLabel =
+        MakeLabel(this, MacroLabelId, LoadLangString(text::KeyDialogMacroLabel, QString()), 7, 77, 32);
     MakeLabel(this, OrLabelId, QStringLiteral("Or"), 100, 62, 36)
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     reasonLabel = MakeLabel(this, ReasonLabelId, QString(), 7, 93, 223);
@@ -54,13 +56,14 @@ CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     // Made last, so that its matches lie over the controls below the field.
     search = new KeySearchBox(this, KeyUsageTable, cancelButton, 7, 7, 32, 186, 115);
 
-    modifierList->addItem(QStringLiteral("None"));
+    const QString none = FromModelText(NoneEntryText(TextLanguage::German));
+    modifierList->addItem(none);
     for (const ModifierName& modifier : ModifierNameTable) {
         modifierList->addItem(QString::fromUtf8(modifier.text.data(), qsizetype(modifier.text.size())));
     }
-    macroList->addItem(QStringLiteral("None"));
+    macroList->addItem(none);
     for (int macro = 0; macro < int(MacroCount); ++macro) {
-        macroList->addItem(QStringLiteral("Macro #%1").arg(macro));
+        macroList->addItem(LoadLangString(text::MacroName, QString()).arg(macro));
     }
     nextKeyBox->setChecked(nextKeyMode);
 
@@ -94,6 +97,15 @@ void CDialogKeySelect::OnInitDialog() {
         setWindowTitle(LoadLangString(text::KeyDialogTitleForKey, tag)
                            .arg(windowTitle(), QString::number(keyIndex),
                                 LoadLangString(std::uint16_t(text::FirstTab + layer), tag)));
+    }
+    // The labels and entries that have no control string of their own.
+    modifierLabel->setText(LoadLangString(text::KeyDialogModifierLabel, tag));
+    macroLabel->setText(LoadLangString(text::KeyDialogMacroLabel, tag));
+    const QString none = FromModelText(NoneEntryText(TextLanguageOf(tag)));
+    modifierList->setItemText(0, none);
+    macroList->setItemText(0, none);
+    for (int macro = 0; macro < int(MacroCount); ++macro) {
+        macroList->setItemText(macro + 1, LoadLangString(text::MacroName, tag).arg(macro));
     }
     keyList->ApplyLanguage(tag);
     search->ApplyLanguage(tag);

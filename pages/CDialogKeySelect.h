@@ -60,6 +60,8 @@ public:
     QPushButton* clearButton;
     // Why OK is disabled, when it is; empty otherwise.
     QLabel* reasonLabel;
+    QLabel* modifierLabel = nullptr;
+    QLabel* macroLabel = nullptr;
     KeySearchBox* search;
     QCheckBox* nextKeyBox;
 

@@ -30,8 +30,8 @@ const QString HexDigits = QStringLiteral("0123456789abcdefABCDEF");
 
 QComboBox* MakeLockKeyList(QWidget* page, int id, int y) {
     QComboBox* list = MakeDropDownList(page, id, 92, y, 109);
-    for (std::string_view entry : LockKeyEntries) {
-        list->addItem(QString::fromUtf8(entry.data(), qsizetype(entry.size())));
+    for (std::uint8_t nibble = 0; nibble < LockKeyEntryCount; ++nibble) {
+        list->addItem(FromModelText(LockKeyName(nibble, TextLanguage::German)));
     }
     return list;
 }
@@ -52,7 +52,7 @@ QString HexByteText(std::uint8_t byte) {
 } // namespace
 
 CFormViewCustom::CFormViewCustom(QWidget* parent) : QWidget(parent) {
-    MakeGroupBox(this, CustomGroupId, QStringLiteral("Custom Bytes"), 4, 12, 266, 77);
+    MakeGroupBox(this, CustomGroupId, QStringLiteral("Benutzerdefinierte Bytes"), 4, 12, 266, 77);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         auto* field = new CHexEdit(this);
         SetControlId(field, FieldIds[i]);
@@ -64,9 +64,9 @@ CFormViewCustom::CFormViewCustom(QWidget* parent) : QWidget(parent) {
         field->filterEnabled = 1;
         fields[i] = field;
     }
-    defaultButton = MakeButton(this, DefaultButtonId, QStringLiteral("Default"), 181, 66, 75);
+    defaultButton = MakeButton(this, DefaultButtonId, QStringLiteral("Standardwerte"), 181, 66, 75);
 
-    MakeGroupBox(this, LockKeyGroupId, QStringLiteral("Lock Keys"), 4, 97, 266, 47);
+    MakeGroupBox(this, LockKeyGroupId, QStringLiteral("Lock Tasten"), 4, 97, 266, 47);
     MakeLabel(this, NoId, QStringLiteral("FN1"), 72, 110, 14);
     fn1List = MakeLockKeyList(this, Fn1ListId, 107);
     MakeLabel(this, NoId, QStringLiteral("FN2"), 72, 124, 14);
@@ -93,6 +93,12 @@ CFormViewCustom::CFormViewCustom(QWidget* parent) : QWidget(parent) {
 
 void CFormViewCustom::ApplyLanguage() {
     ApplyLanguageToWindow(this, {CustomGroupId, LockKeyGroupId, DefaultButtonId});
+    const TextLanguage language = TextLanguageOf(LanguageTagFor(this));
+    for (QComboBox* list : {fn1List, fn2List}) {
+        for (std::uint8_t nibble = 0; nibble < LockKeyEntryCount; ++nibble) {
+            list->setItemText(nibble, FromModelText(LockKeyName(nibble, language)));
+        }
+    }
     WidenToFitText(this);
 }
 

@@ -77,7 +77,7 @@ CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
     };
     QLabel* macroNumLabel = makeLabel(MacroNumLabelId, QStringLiteral("Macro Num"), 4, 39);
     macroNumList = MakeDropDownList(this, MacroNumListId, 45, TopRowY, ListWidth);
-    QLabel* modeLabel = makeLabel(ModeLabelId, QStringLiteral("Mode"), ModeLabelX, 26);
+    QLabel* modeLabel = makeLabel(ModeLabelId, QStringLiteral("Modus"), ModeLabelX, 26);
     // The template's place for "Macro Num" suits a narrower font than most desktops use. The label then
     // takes what it needs from the free space between the two lists, and the list beside it moves along.
     if (const int missing = macroNumLabel->sizeHint().width() - macroNumLabel->width(); missing > 0) {
@@ -124,13 +124,13 @@ CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
     PlaceInDialogUnits(recordingLabel, FirstStepX + StepPitch, RecordingLabelY, PageWidth - 8 - StepPitch,
                        RecordingLabelHeight);
     recordButton = MakeButton(this, RecordButtonId, QStringLiteral("Aufnehmen"), RecordButtonX, ButtonRowY);
-    clearButton = MakeButton(this, ClearButtonId, QStringLiteral("Clear"), 220, ButtonRowY);
+    clearButton = MakeButton(this, ClearButtonId, QStringLiteral("Leeren"), 220, ButtonRowY);
     recorder = new MacroRecorder(this, recordButton);
     // The page's focus goes to the macro choice, so that a keyboard user starts where a macro is picked.
     setFocusProxy(macroNumList);
 
     for (int macro = 0; macro < int(MacroCount); ++macro) {
-        macroNumList->addItem(QStringLiteral("Macro #%1").arg(macro));
+        macroNumList->addItem(LoadLangString(text::MacroName, GermanTag).arg(macro));
         listedMacros_.push_back(std::size_t(macro));
     }
     modeList->addItems({QStringLiteral("Stable"), QStringLiteral("Typing"), QStringLiteral("Cell")});
@@ -386,7 +386,7 @@ void CFormViewMacro::SelectStep(int step) {
 // ---- The Macro Num list
 
 QString CFormViewMacro::MacroListEntry(std::size_t macro, const MacroRecord& record) const {
-    const QString number = QStringLiteral("Macro #%1").arg(macro);
+    const QString number = LoadLangString(text::MacroName, LanguageTagFor(this)).arg(macro);
     if (!IsMacroInUse(record)) {
         return number;
     }
@@ -563,10 +563,9 @@ void CFormViewMacro::PasteStep(int step) {
 
 void CFormViewMacro::CopyMacro() const {
     const MacroRecord record = ShownRecord();
-    const auto language =
-        TextLanguageFromName(LanguageTagFor(this).toStdString()).value_or(TextLanguage::German);
-    CopyMacroRecord(record, QStringLiteral("Macro #%1: ").arg(macro_) +
-                                QString::fromStdString(MacroSummary(record, language)));
+    const QString tag = LanguageTagFor(this);
+    CopyMacroRecord(record, LoadLangString(text::MacroName, tag).arg(macro_) + QStringLiteral(": ") +
+                                QString::fromStdString(MacroSummary(record, TextLanguageOf(tag))));
 }
 
 void CFormViewMacro::PasteMacro() {

@@ -46,10 +46,10 @@ struct AxisRow {
     int y;
 };
 constexpr std::array<AxisRow, 4> AxisRows{{
-    {1058, "Axen Min", 30, 135},
-    {1059, "Axen Max", 33, 151},
-    {1060, "Dead Zone X/Y Achse", 70, 167},
-    {1061, "Dead Zone Z-Achse", 64, 183},
+    {1058, "Achsen Min", 30, 135},
+    {1059, "Achsen Max", 33, 151},
+    {1060, "Totzone X/Y", 70, 167},
+    {1061, "Totzone Z", 64, 183},
 }};
 constexpr int AxisFieldX = 85;
 constexpr int AxisFieldOffsetY = -2;
@@ -93,14 +93,15 @@ std::array<bool, N> Checked(const std::array<QCheckBox*, N>& boxes) {
 CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
     MakeLabel(this, FunctionLabelId, QStringLiteral("Funktion"), 4, 5, 28);
     functionList = MakeDropDownList(this, FunctionListId, 49, 4, 137);
-    for (std::string_view entry : MouseFunctionEntries) {
-        functionList->addItem(Text(entry));
+    for (int position = 0; position < MouseFunctionCount; ++position) {
+        functionList->addItem(Text(MouseFunctionName(position, TextLanguage::German)));
     }
 
     MakeLabel(this, OptionsLabelId, QStringLiteral("Optionen"), 4, 21, 30);
     for (const OptionBoxPlace& place : OptionBoxesOnScreen) {
         optionBoxes[place.bit] =
-            MakeCheckBox(this, OptionBoxIds[place.bit], Text(MouseOptionTexts[place.bit]), 49, place.y, 137);
+            MakeCheckBox(this, OptionBoxIds[place.bit],
+                         Text(MouseOptionName(place.bit, TextLanguage::German)), 49, place.y, 137);
     }
 
     for (std::size_t i = 0; i < AxisRows.size(); ++i) {
@@ -109,21 +110,21 @@ CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
         axisFields[i] = MakeNumberField(this, AxisFieldIds[i], AxisFieldX, row.y + AxisFieldOffsetY);
     }
 
-    MakeLabel(this, BallisticOptionsLabelId, QStringLiteral("Balistische Optionen"), 4, 206, 65);
+    MakeLabel(this, BallisticOptionsLabelId, QStringLiteral("Ballistische Optionen"), 4, 206, 65);
     for (std::size_t bit = 0; bit < ballisticOptionBoxes.size(); ++bit) {
-        ballisticOptionBoxes[bit] =
-            MakeCheckBox(this, BallisticOptionBoxIds[bit], Text(MouseBallisticOptionTexts[bit]), 87,
-                         BallisticOptionBoxRows[bit], BallisticOptionBoxWidths[bit]);
+        ballisticOptionBoxes[bit] = MakeCheckBox(
+            this, BallisticOptionBoxIds[bit], Text(MouseBallisticOptionName(bit, TextLanguage::German)), 87,
+            BallisticOptionBoxRows[bit], BallisticOptionBoxWidths[bit]);
     }
 
-    MakeLabel(this, BallisticTableLabelId, QStringLiteral("Balistische Tabelle"), 4, 261, 58);
+    MakeLabel(this, BallisticTableLabelId, QStringLiteral("Ballistische Tabelle"), 4, 261, 58);
     for (std::size_t i = 0; i < ballisticFields.size(); ++i) {
         ballisticFields[i] =
             MakeNumberField(this, BallisticFieldIds[i],
                             FirstBallisticFieldX + BallisticFieldStep * static_cast<int>(i), BallisticFieldY);
     }
 
-    defaultsButton = MakeButton(this, DefaultsButtonId, QStringLiteral("Defaults"), 195, 301, 75);
+    defaultsButton = MakeButton(this, DefaultsButtonId, QStringLiteral("Standardwerte"), 195, 301, 75);
     functionList->setCurrentIndex(MouseFunctionOffPosition);
 
     WidenToFitText(this);
@@ -193,6 +194,14 @@ void CFormViewMouse::ReportEdit(PageEdit::Kind kind, int control) {
 void CFormViewMouse::ApplyLanguage() {
     ApplyLanguageToWindow(this, {1056, 1057, 1003, 1004, 1006, 1005, 1007, 1008, 1009, 1010, 1058, 1059, 1060,
                                  1061, 1062, 1064, 1027});
+    // The list entries and the ballistic check boxes have no string ids: the model words them.
+    const TextLanguage language = TextLanguageOf(LanguageTagFor(this));
+    for (int position = 0; position < MouseFunctionCount; ++position) {
+        functionList->setItemText(position, Text(MouseFunctionName(position, language)));
+    }
+    for (std::size_t bit = 0; bit < ballisticOptionBoxes.size(); ++bit) {
+        ballisticOptionBoxes[bit]->setText(Text(MouseBallisticOptionName(bit, language)));
+    }
     WidenToFitText(this);
 }
 

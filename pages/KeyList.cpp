@@ -82,6 +82,9 @@ void KeyList::ApplyLanguage(const QString& tag) {
         const QVariant group = item->data(GroupRole);
         if (group.isValid()) {
             item->setText(LoadLangString(std::uint16_t(KeyGroupTextId(KeyGroup(group.toInt()))), tag));
+        } else if (RowAt(position) == NoneRow) {
+            // The row that chooses no key is no key name, so it is worded in the window's language.
+            item->setText(FromModelText(NoneEntryText(TextLanguageOf(tag))));
         }
     }
 }

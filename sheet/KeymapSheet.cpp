@@ -252,7 +252,7 @@ private:
         }
         const qreal left = ColumnLeft(column);
         AddText(SheetTextRole::MacroName, QRectF(left, y, MacroHeadWidth, headHeight / 2),
-                QStringLiteral("Macro #%1").arg(macro), MacroNameFont);
+                texts.macroName.arg(macro), MacroNameFont);
         AddText(SheetTextRole::MacroMode, QRectF(left, y + headHeight / 2, MacroHeadWidth, headHeight / 2),
                 FromUtf8(MacroModeText(record[0], language)), StepFont);
         for (std::size_t i = 0; i < boxes.size(); ++i) {

@@ -11,6 +11,7 @@ const SheetTexts& SheetTexts::For(TextLanguage language) {
         QStringLiteral("Keine Makros in Verwendung."),
         QStringLiteral("Fortsetzung"),
         QStringLiteral("Seite %1 von %2"),
+        QStringLiteral("Makro #%1"),
     };
     static const SheetTexts english{
         QStringLiteral("R27 keymap"),
@@ -20,6 +21,7 @@ const SheetTexts& SheetTexts::For(TextLanguage language) {
         QStringLiteral("No macros in use."),
         QStringLiteral("continued"),
         QStringLiteral("Page %1 of %2"),
+        QStringLiteral("Macro #%1"),
     };
     return language == TextLanguage::German ? german : english;
 }

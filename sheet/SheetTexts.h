@@ -6,8 +6,8 @@
 
 namespace r27 {
 
-// The keymap sheet's own words in one language. Everything else on the sheet (key captions, step labels,
-// macro modes, lock-key entries, layer names) is the same in every language, as on the pages.
+// The keymap sheet's own words in one language. Key captions, step labels, macro modes and layer names are
+// the same in every language, as on the pages.
 struct SheetTexts {
     QString title;
     QString legend;
@@ -15,7 +15,8 @@ struct SheetTexts {
     QString macrosInUse;
     QString noMacros;
     QString continued;
-    QString pageOf; // "%1" the page, "%2" the number of pages
+    QString pageOf;    // "%1" the page, "%2" the number of pages
+    QString macroName; // "%1" the macro's number
 
     static const SheetTexts& For(TextLanguage language);
 };

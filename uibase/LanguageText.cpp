@@ -233,4 +233,12 @@ QString LanguageTagFor(const QWidget* widget) {
     return GermanTag;
 }
 
+TextLanguage TextLanguageOf(const QString& tag) {
+    return TextLanguageFromName(tag.toStdString()).value_or(TextLanguage::German);
+}
+
+QString FromModelText(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 } // namespace r27

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "model/TextLanguage.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -70,5 +72,11 @@ QString LanguageModulePath(const QString& tag);
 // frame publishes its tag as the property LanguageTagProperty.
 inline constexpr const char* LanguageTagProperty = "r27LanguageTag";
 QString LanguageTagFor(const QWidget* widget);
+
+// The language in which the model words what the window of `tag` shows (list entries, comparisons, the
+// sheet): English for "en-EN", German for every other tag, as the built-in texts are.
+TextLanguage TextLanguageOf(const QString& tag);
+// A text the model gives, as a QString.
+QString FromModelText(std::string_view text);
 
 } // namespace r27

@@ -1,6 +1,7 @@
 #include "uibase/Prompts.h"
 
 #include "uibase/LanguageText.h"
+#include "uibase/ResourceIds.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -189,12 +190,18 @@ MessageBoxHandler SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
                          handler ? std::move(handler) : MessageBoxHandler(RunMessageBox));
 }
 
+QString KeytableFileFilter(const QString& tag) {
+    return LoadLangString(text::KeytableFileType, tag) + QStringLiteral(";;") +
+           LoadLangString(text::AllFilesType, tag);
+}
+
 QString AskForFile(const FileDialogRequest& request) {
     return CurrentFileDialogHandler()(request);
 }
 
 QString AskForKeytableFile(QWidget* owner, FileDialogMode mode, const QString& directory) {
-    return AskForFile(FileDialogRequest{owner, mode, KeytableFileFilter, KeytableFileSuffix, directory});
+    return AskForFile(FileDialogRequest{owner, mode, KeytableFileFilter(LanguageTagFor(owner)),
+                                        KeytableFileSuffix, directory});
 }
 
 FileDialogHandler SetFileDialogHandlerForTesting(FileDialogHandler handler) {

@@ -53,7 +53,8 @@ struct FileDialogRequest {
     QString directory;
 };
 
-inline const QString KeytableFileFilter = QStringLiteral("Keytable file (*.r27);;All Files (*)");
+// The file types of the keytable file dialogs in the language of `tag`.
+QString KeytableFileFilter(const QString& tag);
 inline const QString KeytableFileSuffix = QStringLiteral("r27");
 
 // Asks for a file as `request` says; empty when the user cancels.

@@ -168,6 +168,13 @@ inline constexpr int CheckCannotOpen = 3867;
 inline constexpr int CheckEmulatorUnusable = 3868;
 // The about box's license notice.
 inline constexpr int AboutLicenseNotice = 3930;
+// Texts that every window shows in its language: the key dialog's labels of the modifier and macro lists,
+// a macro's name in the lists (%1 its number), the file types of the file dialogs.
+inline constexpr int KeyDialogModifierLabel = 3940;
+inline constexpr int KeyDialogMacroLabel = 3941;
+inline constexpr int MacroName = 3942;
+inline constexpr int KeytableFileType = 3943;
+inline constexpr int AllFilesType = 3944;
 // The editor's file and its settings: the Keypad menu, the recent files (also the caption of the message
 // that a recent file is gone, %1), the question before Save replaces a file that another program changed
 // (%1), a command's keys in a menu entry (%1 the letter), the name of a sheet without a file, and the

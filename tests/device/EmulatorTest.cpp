@@ -133,9 +133,9 @@ TEST(KeypadEmulator, InformationShowsTheKeypadsOwnValues) {
     ASSERT_EQ(outcome.status, DeviceStatus::Ok);
     ASSERT_EQ(outcome.lines.size(), 7u);
     EXPECT_EQ(outcome.lines[0], "Custom data: 01 FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF ");
-    EXPECT_EQ(outcome.lines[1], "Lock Status: Unlocked");
+    EXPECT_EQ(outcome.lines[1], "Lock status: Unlocked");
     EXPECT_EQ(outcome.lines[2], "Erase count: 300");
-    EXPECT_EQ(outcome.lines[3], "Serialnumber: 12ab5678");
+    EXPECT_EQ(outcome.lines[3], "Serial number: 12ab5678");
     EXPECT_EQ(outcome.lines[4], "Firmware version: 0107");
 }
 
@@ -205,7 +205,7 @@ TEST(KeypadEmulator, WrongAccessValueOrLockedKeypadIsRefusedAsLocked) {
     FillConfiguration(link.device);
     EXPECT_TRUE(UploadConfiguration(link.device).erase.Refused());
     EXPECT_EQ(link.emulator.Keypad().memory, KeypadState().memory);
-    EXPECT_EQ(ReadDeviceInformation(link.device).lines[1], "Lock Status: Locked");
+    EXPECT_EQ(ReadDeviceInformation(link.device).lines[1], "Lock status: Locked");
 }
 
 TEST(KeypadEmulator, EraseClearsTheMemoryAndCountsUp) {

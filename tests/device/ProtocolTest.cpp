@@ -323,15 +323,15 @@ TEST(Protocol, InformationLinesShowTheAnswerAndTheBuildIds) {
     answer[28] = 0xAB;
     char vendor[64];
     char product[64];
-    std::snprintf(vendor, sizeof vendor, "VendorID: 0x%04X (%d)", unsigned{KeypadVendorId},
+    std::snprintf(vendor, sizeof vendor, "Vendor ID: 0x%04X (%d)", unsigned{KeypadVendorId},
                   int{KeypadVendorId});
-    std::snprintf(product, sizeof product, "ProductID: 0x%04X (%d)", unsigned{KeypadProductId},
+    std::snprintf(product, sizeof product, "Product ID: 0x%04X (%d)", unsigned{KeypadProductId},
                   int{KeypadProductId});
     const std::vector<std::string> expected = {
         "Custom data: FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF ",
-        "Lock Status: Locked",
+        "Lock status: Locked",
         "Erase count: 4660",
-        "Serialnumber: ab345678",
+        "Serial number: ab345678",
         "Firmware version: 0203",
         vendor,
         product,
@@ -340,7 +340,7 @@ TEST(Protocol, InformationLinesShowTheAnswerAndTheBuildIds) {
 
     answer[22] = 0xFF;
     const auto lines = FormatInformationLines(answer, std::nullopt);
-    EXPECT_EQ(lines[1], "Lock Status: Unlocked");
+    EXPECT_EQ(lines[1], "Lock status: Unlocked");
     EXPECT_EQ(lines[4], "Firmware version: CCCC");
 }
 
@@ -366,8 +366,8 @@ TEST(Protocol, InformationSequenceReadsTheFirmwareVersionOrShowsCCCC) {
 TEST(Protocol, EraseReasonTexts) {
     const std::pair<int, std::string_view> cases[] = {
         {0, ""},
-        {1, "Error: Block numer is out of range"},
-        {2, "Error: Erasecount could not written"},
+        {1, "Error: Block number is out of range"},
+        {2, "Error: Erase count could not be written"},
         {3, "Error: Erase/Write failed"},
         {4, "Error: Device is locked"},
         {5, ""},

@@ -51,11 +51,11 @@ TEST(ConfigurationDiff, ListsEachDifferenceAsALine) {
         {"a cleared key and a two-line caption",
          [](auto& s) { SetKey(s, 0, 0, 0xE2FA); },
          none,
-         {"Default key 0: L-ALT / Sticky FN2 -> None"}},
+         {"Default key 0: L-ALT / Sticky FN2 -> not assigned"}},
         {"a cell that is no key",
          none,
          [](auto& s) { s.configuration.SetCell(2, 1, 5, 0x0005); },
-         {"FN2 matrix row 5 column 1: None -> B"}},
+         {"FN2 matrix row 5 column 1: not assigned -> B"}},
         {"two codes with the same caption",
          [](auto& s) { SetKey(s, 0, 29, 0x0028); },
          [](auto& s) { SetKey(s, 0, 29, 0x009E); },
@@ -63,7 +63,7 @@ TEST(ConfigurationDiff, ListsEachDifferenceAsALine) {
         {"a code without a caption",
          none,
          [](auto& s) { SetKey(s, 0, 3, 0x0000); },
-         {"Default key 3: None -> 0000"}},
+         {"Default key 3: not assigned -> 0000"}},
         {"a macro taken into use",
          none,
          [](auto& s) {
@@ -155,8 +155,8 @@ TEST(ConfigurationDiff, ListsEachDifferenceAsALine) {
              s.configuration.SetCell(0, 0, 0, 0x0004);
              SetKey(s, 0, 29, 0x0004);
          },
-         {"Default key 29: None -> A", "Default matrix row 0 column 0: None -> A", "FN2 key 0: None -> A",
-          "macro 1 mode: not in use -> Stable", "lock key FN2: None -> Num",
+         {"Default key 29: not assigned -> A", "Default matrix row 0 column 0: not assigned -> A",
+          "FN2 key 0: not assigned -> A", "macro 1 mode: not in use -> Stable", "lock key FN2: None -> Num",
           "pointing device, dead zone X/Y: 30 -> 1", "custom byte 0: FF -> 01"}},
     };
     for (const Case& c : cases) {
@@ -184,8 +184,8 @@ TEST(ConfigurationDiff, GermanLinesUseThePagesWords) {
     after.customBytes[3] = 0x0A;
     EXPECT_EQ(Lines(before, after, TextLanguage::German),
               (std::vector<std::string>{
-                  "FN1 Taste 7: None -> Macro: 3", "Makro 12 Schritt 4: D -> leer",
-                  "Lock Taste FN1: None -> (keine Auswahl: B)", "Mausoptionen, Analoges Rad: aus -> an",
+                  "FN1 Taste 7: nicht belegt -> Macro: 3", "Makro 12 Schritt 4: D -> leer",
+                  "Lock Taste FN1: Keine -> (keine Auswahl: B)", "Mausoptionen, Analoges Rad: aus -> an",
                   "Mausoptionen, Totzone Z: 10 -> 12", "Benutzerdefiniertes Byte 3: FF -> 0A"}));
 }
 

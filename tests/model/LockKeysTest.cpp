@@ -40,8 +40,9 @@ TEST(LockKeySelection, ShowsTheEntriesAndKeepsANibbleWithoutOne) {
         EXPECT_EQ(selection.ToByte(), c.byte) << int(c.byte);
         EXPECT_EQ(Worded(selection), c.text) << int(c.byte);
     }
-    EXPECT_EQ(LockKeyName(4), "Composa");
-    EXPECT_EQ(LockKeyName(6), "");
+    EXPECT_EQ(LockKeyName(4, TextLanguage::German), "Compose");
+    EXPECT_EQ(LockKeyName(0, TextLanguage::German), "Keine");
+    EXPECT_EQ(LockKeyName(6, TextLanguage::English), "");
     EXPECT_EQ(LockKeyText(0x0C, TextLanguage::German), "(keine Auswahl: C)");
 }
 

@@ -30,7 +30,9 @@ TEST(MouseSettings, FunctionCodesMapToListPositions) {
         EXPECT_EQ(settings.function, c.position) << int(c.code);
         EXPECT_EQ(settings.BuildSettings()[0], c.builtBack) << int(c.code);
     }
-    EXPECT_EQ(MouseFunctionEntries[4], "4 quadrant sensor (SLOW)");
+    EXPECT_EQ(MouseFunctionName(4, TextLanguage::English), "4 quadrant sensor (SLOW)");
+    EXPECT_EQ(MouseFunctionName(4, TextLanguage::German), "Vier-Quadranten-Sensor (langsam)");
+    EXPECT_EQ(MouseFunctionName(5, TextLanguage::German), "");
     EXPECT_EQ(MouseFunctionCode(std::nullopt), 0); // no list selection writes 0
 }
 

@@ -193,7 +193,8 @@ TEST(KeymapSheet, SpeaksTheLanguageAskedFor) {
 
     const KeymapSheet empty = LayOutKeymapSheet(EditorFileState(), TextLanguage::German, QString());
     EXPECT_EQ(TextsOf(empty, SheetTextRole::Heading).front()->text, "Keine Makros in Verwendung.");
-    EXPECT_EQ(TextsOf(empty, SheetTextRole::LockKeys).front()->text, "Lock Tasten:   FN1 None     FN2 None");
+    EXPECT_EQ(TextsOf(empty, SheetTextRole::LockKeys).front()->text,
+              "Lock Tasten:   FN1 Keine     FN2 Keine");
 }
 
 TEST(KeymapSheet, MacrosThatDoNotFitContinueOnNumberedPages) {

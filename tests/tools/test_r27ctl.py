@@ -21,7 +21,7 @@ IMAGE_SIZE = 7936
 HEX = set("0123456789abcdefABCDEF")
 BLANKS = set(" \t\n\x0b\x0c\r")
 DEFAULT_MOUSE = bytes.fromhex("FF003CB91E0A000305080A0D0F1214FF")
-LOCK_NAMES = ["None", "Num", "Caps", "Scroll", "Composa", "Kana"]
+LOCK_NAMES = ["None", "Num", "Caps", "Scroll", "Compose", "Kana"]
 KEY_COLUMNS = [12, 13, 14, 15, 2, 3]
 KEY_ROWS = [6, 8, 4, 2, 0]
 
@@ -336,7 +336,7 @@ class ExitStatus(unittest.TestCase):
                 (("show", good), 0), (("show", "--json", good), 0), (("show", good, "--json"), 0),
                 (("show", os.path.join(d, "missing.r27")), 2), (("show", d), 2), (("show", big), 2),
                 (("show", "--json", pipe), 2), (("show", "--", good), 0),
-                (("show", "--json", "--json", good), 1), (("show", "--lang", "de", good), 1),
+                (("show", "--json", "--json", good), 1), (("show", "--lang", "fr", good), 1),
                 (("--version",), 0), (("--version", good), 1),
             ]
             for args, status in cases:
@@ -416,11 +416,23 @@ class ExitStatus(unittest.TestCase):
             with open(path, "wb") as f:
                 f.write(utf16(header("AB" * 16, "31", "04A1" + "00" * 14) + image_lines(image)))
             text = run("show", path).stdout.decode()
+            german = run("show", "--lang", "de", path).stdout.decode()
+            self.assertEqual(run("show", "--lang", "en", path).stdout.decode(), text)
         for expected in ["Custom bytes: AB AB", "Lock keys: FN1 Num, FN2 Scroll (byte 31)", "Function: Off",
-                         "Options: Analoges Rad, Invert X, Invert Z", "Layer FN1:",
+                         "Options: Analogue Wheel, Inverted X Axis, Inverted Z Axis", "Layer FN1:",
                          "key  0  column 12 row 6  E104  L-Shift / A", "Macro #3: Cell,  1:700 ms  2:A"]:
             self.assertIn(expected, text)
         self.assertEqual(text.count("Macro #"), 1)
+        # Every setting in German, and nothing of the English words around them.
+        for expected in ["Keytable-Datei ", "Benutzerdefinierte Bytes: AB AB",
+                         "Lock Tasten: FN1 Num, FN2 Scroll (Byte 31)", "Funktion: Aus",
+                         "Optionen: Analoges Rad, Invertierte X-Achse, Invertierte Z-Achse", "Ebene FN1:",
+                         "Ballistische Optionen: keine", "Taste  0  Spalte 12 Zeile 6  E104  L-Shift / A",
+                         "Makro #3: Cell,  1:700 ms  2:A"]:
+            self.assertIn(expected, german)
+        for english in ["Custom", "Lock keys", "Pointing", "Function", "Options", "Layer", "key ", "column",
+                        "Macro", "none"]:
+            self.assertNotIn(english, german)
 
 
 if __name__ == "__main__":

@@ -170,8 +170,8 @@ class Keypad(unittest.TestCase):
             ("refuse-open:io", ["info"], 4, USB_ERROR),
             ("corrupt-block:17", ["upload", source, "--yes"], 4, USB_ERROR),
             ("erase-refuse:4", ["erase", "--yes"], 5, ERROR_OCCURRED + LOCKED),
-            ("erase-refuse:1", ["erase", "--yes"], 5, ERROR_OCCURRED + "Error: Block numer is out of range"),
-            ("erase-refuse:2", ["erase", "--yes"], 5, ERROR_OCCURRED + "Error: Erasecount could not written"),
+            ("erase-refuse:1", ["erase", "--yes"], 5, ERROR_OCCURRED + "Error: Block number is out of range"),
+            ("erase-refuse:2", ["erase", "--yes"], 5, ERROR_OCCURRED + "Error: Erase count could not be written"),
             ("erase-refuse:3", ["upload", source, "--yes"], 5, ERROR_OCCURRED + "Error: Erase/Write failed"),
             ("erase-refuse:9", ["erase", "--yes"], 5, ERROR_OCCURRED),
         ]

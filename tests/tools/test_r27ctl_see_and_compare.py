@@ -82,11 +82,11 @@ class Diff(Tool):
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertEqual(result.stderr, "")
         self.assertEqual(result.stdout.splitlines(), [
-            "Default key 0: None -> FN1",
-            "Default key 2: None -> Macro: 3",
-            "FN1 key 0: None -> FN1",
-            "FN1 key 7: None -> A",
-            "FN2 key 29: None -> Mouse / Mouse Up/Left",
+            "Default key 0: not assigned -> FN1",
+            "Default key 2: not assigned -> Macro: 3",
+            "FN1 key 0: not assigned -> FN1",
+            "FN1 key 7: not assigned -> A",
+            "FN2 key 29: not assigned -> Mouse / Mouse Up/Left",
             "macro 3: not in use -> Typing: A, B, C, D",
             "macro 12: not in use -> Cell: 300 ms, Space, Space",
             "lock key FN1: None -> Caps",
@@ -94,7 +94,7 @@ class Diff(Tool):
         ])
         result = self.run_tool("diff", "--lang", "de", configured, fresh)
         self.assertEqual(result.stdout.splitlines()[:2],
-                         ["Default Taste 0: FN1 -> None", "Default Taste 2: Macro: 3 -> None"])
+                         ["Default Taste 0: FN1 -> nicht belegt", "Default Taste 2: Macro: 3 -> nicht belegt"])
 
     def test_json_lists_structured_entries(self):
         fresh = self.fresh_file("fresh.r27")
@@ -106,7 +106,7 @@ class Diff(Tool):
         self.assertEqual(len(report["differences"]), 9)
         self.assertEqual(report["differences"][3], {
             "kind": "key", "layer": "FN1", "key": 7, "column": 13, "row": 4, "before": 0xFFFF, "after": 4,
-            "beforeText": "None", "afterText": "A", "line": "FN1 key 7: None -> A"})
+            "beforeText": "not assigned", "afterText": "A", "line": "FN1 key 7: not assigned -> A"})
         self.assertEqual(report["differences"][-1]["kind"], "lockKey")
         result = self.run_tool("diff", "--json", fresh, fresh)
         self.assertEqual((result.returncode, json.loads(result.stdout)), (0, {"equal": True, "differences": []}))

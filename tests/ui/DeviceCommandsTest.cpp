@@ -25,15 +25,15 @@ struct Shown {
     QMessageBox::Icon icon;
 };
 
-const Shown UploadQuestion{"Einstellungen Übertragen",
-                           "Möchten Sie die vorhandenen Einstellungen des Geräte überschreiben?",
+const Shown UploadQuestion{"Einstellungen übertragen",
+                           "Möchten Sie die vorhandenen Einstellungen des Geräts überschreiben?",
                            QMessageBox::Question};
-const Shown EraseQuestion{"Zurücksetzten", "Möchten Sie die Daten auf dem Gerät wirklich löschen?",
+const Shown EraseQuestion{"Zurücksetzen", "Möchten Sie die Daten auf dem Gerät wirklich löschen?",
                           QMessageBox::Question};
 const Shown NoKeypad{"Kein Gerät", "Es wurde kein passendes USB-Gerät gefunden.", QMessageBox::Information};
 const Shown UsbError{"USB-Fehler", "Es ist ein Fehler bei der USB-Kommunikation aufgetreten.",
                      QMessageBox::Information};
-const Shown Transferred{"Übertragung", "Die Daten wurde erfolgreich übertragen.", QMessageBox::Information};
+const Shown Transferred{"Übertragung", "Die Daten wurden erfolgreich übertragen.", QMessageBox::Information};
 const Shown Erased{"Meldung", "Der Vorgang wurde erfolgreich abgeschlossen.", QMessageBox::Information};
 Shown Failed(const QString& reason) {
     return Shown{"Fehler", "Es ist ein Fehler aufgetreten.: " + reason, QMessageBox::Critical};
@@ -82,7 +82,7 @@ TEST_F(DeviceCommands, UploadAndEraseShowTheMessagesOfEachOutcome) {
          command::Upload,
          [](KeypadEmulator& k) { k.Faults().eraseRefusal = 4; },
          {},
-         {UploadQuestion, Failed("Error: Device is locked")}},
+         {UploadQuestion, Failed("Fehler: Das Gerät ist gesperrt")}},
         {"erase cancelled", command::Erase, nullptr, {QMessageBox::Cancel}, {EraseQuestion}},
         {"erase without keypad", command::Erase, Absent, {}, {EraseQuestion, NoKeypad}},
         {"erase", command::Erase, nullptr, {}, {EraseQuestion, Erased}},
@@ -90,7 +90,7 @@ TEST_F(DeviceCommands, UploadAndEraseShowTheMessagesOfEachOutcome) {
          command::Erase,
          [](KeypadEmulator& k) { k.Faults().eraseRefusal = 4; },
          {},
-         {EraseQuestion, Failed("Error: Device is locked")}},
+         {EraseQuestion, Failed("Fehler: Das Gerät ist gesperrt")}},
         {"erase refused, unknown reason",
          command::Erase,
          [](KeypadEmulator& k) { k.Faults().eraseRefusal = 9; },
@@ -152,7 +152,8 @@ TEST_F(DeviceCommands, RefusedEraseLeavesTheKeypadUnwrittenOnUpload) {
     EXPECT_EQ(keypad().Keypad().memory, before);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text,
-              QStringLiteral("Es ist ein Fehler aufgetreten.: Error: Erasecount could not written"));
+              QStringLiteral(
+                  "Es ist ein Fehler aufgetreten.: Fehler: Der Löschzähler konnte nicht geschrieben werden"));
 }
 
 TEST_F(DeviceCommands, MessagesFollowTheViewsLanguage) {

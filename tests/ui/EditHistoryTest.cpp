@@ -131,12 +131,12 @@ TEST_F(Editing, EveryKindOfEditIsUndoneAndRedoneAsOneNamedStep) {
                  dialog.okButton->click();
              });
          },
-         MacroTab, "Schritt 2 von Macro #3"},
+         MacroTab, "Schritt 2 von Makro #3"},
         {"mode", [this] { ChooseMacro(3); },
          [this] {
              testing::Choose(FindControlAs<QComboBox>(View().macroPage, CFormViewMacro::ModeListId), 1);
          },
-         MacroTab, "Modus von Macro #3"},
+         MacroTab, "Modus von Makro #3"},
         {"time-out",
          [this] {
              ChooseMacro(4);
@@ -149,10 +149,10 @@ TEST_F(Editing, EveryKindOfEditIsUndoneAndRedoneAsOneNamedStep) {
                  dialog.okButton->click();
              });
          },
-         MacroTab, "Timeout von Macro #4"},
+         MacroTab, "Timeout von Makro #4"},
         {"macro cleared", [this] { ChooseMacro(3); },
          [this] { FindControlAs<QPushButton>(View().macroPage, CFormViewMacro::ClearButtonId)->click(); },
-         MacroTab, "Macro #3 leeren"},
+         MacroTab, "Makro #3 leeren"},
         {"pointing-device option box", [this] { ShowTab(MouseTab); },
          [this] { FindControlAs<QCheckBox>(View().mousePage, 1008)->click(); }, MouseTab,
          "Mausoption „Invertierte X-Achse“"},
@@ -161,7 +161,7 @@ TEST_F(Editing, EveryKindOfEditIsUndoneAndRedoneAsOneNamedStep) {
         {"pointing-device number", [this] { ShowTab(MouseTab); }, [this] { Type(MouseField(1011), "42"); },
          MouseTab, "Mausoption „Achsen Min“"},
         {"ballistic table value", [this] { ShowTab(MouseTab); }, [this] { Type(MouseField(5), "9"); },
-         MouseTab, "Mausoption „Balistische Tabelle 6“"},
+         MouseTab, "Mausoption „Ballistische Tabelle 6“"},
         {"pointing-device defaults", [this] { ShowTab(MouseTab); },
          [this] { View().mousePage->defaultsButton->click(); }, MouseTab, "Standardwerte (Mausoptionen)"},
         {"custom byte", [this] { ShowTab(CustomTab); }, [this] { Type(View().customPage->fields[2], "7C"); },
@@ -313,7 +313,7 @@ TEST_F(Editing, NewOpenAndDownloadAreOneStepEachAndLeaveNothingModified) {
 
     Run(command::Download);
     EXPECT_EQ(Now(), RichState());
-    EXPECT_EQ(UndoText(), "Rückgängig: Einstellungen Herunterladen");
+    EXPECT_EQ(UndoText(), "Rückgängig: Einstellungen herunterladen");
     EXPECT_EQ(frame().ModifiedNote(), "");
 
     Run(command::New, {}, {QMessageBox::Ok});

@@ -594,9 +594,9 @@ TEST_F(EditorFiles, TheKeypadMenuAndItsKeys) {
             EXPECT_EQ(frame().CommandAction(action->data().toInt()), action);
         }
     }
-    EXPECT_EQ(entries, (QStringList{"Einstellungen Hochladen\tStrg+Umschalt+U",
-                                    "Einstellungen Herunterladen\tStrg+Umschalt+D",
-                                    "Gerät Leeren\tStrg+Umschalt+E", "Geräteinformationen\tStrg+Umschalt+I",
+    EXPECT_EQ(entries, (QStringList{"Einstellungen hochladen\tStrg+Umschalt+U",
+                                    "Einstellungen herunterladen\tStrg+Umschalt+D",
+                                    "Gerät leeren\tStrg+Umschalt+E", "Geräteinformationen\tStrg+Umschalt+I",
                                     "Mit Gerät vergleichen\tStrg+Umschalt+K"}));
     for (int id = command::Upload; id <= command::DeviceInfo; ++id) {
         EXPECT_TRUE(frame().ToolBar()->actions().contains(frame().CommandAction(id))) << id;

@@ -59,7 +59,7 @@ TEST(CDialogKeySelectTest, KeyListsHoldTheVocabularyUnderHeadings) {
         const KeyTableView table = list->Table();
         const std::vector<KeyListGroup> groups = GroupKeyRows(table);
         ASSERT_EQ(list->count(), int(table.size() + groups.size() - 1));
-        EXPECT_EQ(list->itemText(0), "None");
+        EXPECT_EQ(list->itemText(0), "Keine");
         EXPECT_EQ(list->RowAt(0), NoneRow);
         int position = 1;
         for (const KeyListGroup& group : groups) {
@@ -88,12 +88,12 @@ TEST(CDialogKeySelectTest, KeyListsHoldTheVocabularyUnderHeadings) {
     EXPECT_EQ(FindControl(&macroDialog, 1043), macroDialog.keyList);
 
     ASSERT_EQ(dialog.modifierList->count(), 9);
-    EXPECT_EQ(dialog.modifierList->itemText(0), "None");
+    EXPECT_EQ(dialog.modifierList->itemText(0), "Keine");
     EXPECT_EQ(dialog.modifierList->itemText(2), "L-Shift");
     EXPECT_EQ(dialog.modifierList->itemText(8), "R-GUI");
     ASSERT_EQ(dialog.macroList->count(), 177);
-    EXPECT_EQ(dialog.macroList->itemText(1), "Macro #0");
-    EXPECT_EQ(dialog.macroList->itemText(176), "Macro #175");
+    EXPECT_EQ(dialog.macroList->itemText(1), "Makro #0");
+    EXPECT_EQ(dialog.macroList->itemText(176), "Makro #175");
     EXPECT_EQ(FindControl(&dialog, 1042), dialog.modifierList);
     EXPECT_EQ(FindControl(&dialog, 1004), dialog.macroList);
 }
@@ -183,7 +183,7 @@ TEST(CDialogKeySelectTest, AModifierWithAMediaFunctionIsRefusedWithItsReason) {
 
     ChooseRow(dialog.keyList, KeyRow(0x100));
     EXPECT_FALSE(dialog.okButton->isEnabled());
-    EXPECT_EQ(dialog.reasonLabel->text(), "Ein Modifier geht nur mit einer Taste der Tastatur.");
+    EXPECT_EQ(dialog.reasonLabel->text(), "Ein Modifikator geht nur mit einer Taste der Tastatur.");
     dialog.okButton->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.code, 0xE004);
@@ -206,15 +206,16 @@ TEST(CDialogKeySelectTest, TextsFollowTheMainWindowsLanguage) {
         EXPECT_EQ(dialog.clearButton->text(), "Leeren");
         EXPECT_EQ(ControlText(FindControl(&dialog, 1070)), "Oder");
         EXPECT_EQ(ControlText(FindControl(&dialog, 1067)), "Taste");
-        EXPECT_EQ(ControlText(FindControl(&dialog, 1068)), "Modifier");
-        EXPECT_EQ(ControlText(FindControl(&dialog, 1069)), "Macro");
+        EXPECT_EQ(ControlText(FindControl(&dialog, 1068)), "Modifikator");
+        EXPECT_EQ(ControlText(FindControl(&dialog, 1069)), "Makro");
     }
 
     QTemporaryDir modules;
     QFile english(modules.filePath("en-EN.lang"));
     ASSERT_TRUE(english.open(QIODevice::WriteOnly));
     english.write(
-        "1048\tKey assignment\n1028\tClose\n1047\tClear\n1070\tOr\n1067\tKey\n1044\tOK\n111\tAssign key\n");
+        "1048\tKey assignment\n1028\tClose\n1047\tClear\n1070\tOr\n1067\tKey\n1044\tOK\n111\tAssign key\n"
+        "3940\tModifier\n3941\tMacro\n3942\tMacro #%1\n");
     english.close();
     SetLanguageModuleDirectoryForTesting(modules.path());
     QWidget mainFrame;
@@ -227,6 +228,14 @@ TEST(CDialogKeySelectTest, TextsFollowTheMainWindowsLanguage) {
     EXPECT_EQ(dialog.windowTitle(), "Key assignment");
     EXPECT_EQ(dialog.cancelButton->text(), "Close");
     EXPECT_EQ(ControlText(FindControl(&dialog, 1070)), "Or");
+    // Labels and entries without a control string of their own.
+    EXPECT_EQ(ControlText(FindControl(&dialog, 1068)), "Modifier");
+    EXPECT_EQ(ControlText(FindControl(&dialog, 1069)), "Macro");
+    EXPECT_EQ(dialog.modifierList->itemText(0), "None");
+    EXPECT_EQ(dialog.macroList->itemText(0), "None");
+    EXPECT_EQ(dialog.macroList->itemText(6), "Macro #5");
+    EXPECT_EQ(dialog.keyList->itemText(0), "None");
+    EXPECT_EQ(macroDialog.keyList->itemText(0), "None");
     EXPECT_EQ(macroDialog.windowTitle(), "Assign key");
     EXPECT_EQ(macroDialog.cancelButton->text(), "Close");
     EXPECT_EQ(ControlText(FindControl(&macroDialog, 1067)), "Key");
@@ -301,7 +310,7 @@ TEST(KeyCaptureTest, MacroStepDialogCapturesFromItsOwnTable) {
     dialog.show();
     EXPECT_EQ(Selected(dialog.keyList), MacroKeyRow(0x04));
     EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton);
-    EXPECT_EQ(dialog.windowTitle(), "Taste Zuweisen");
+    EXPECT_EQ(dialog.windowTitle(), "Taste zuweisen");
     PressAndRelease(&dialog, Qt::Key_Meta, EvdevLeftMeta);
     EXPECT_EQ(Selected(dialog.keyList), MacroKeyRow(0xE3));
     PressAndRelease(&dialog, Qt::Key_Return, EvdevEnter);

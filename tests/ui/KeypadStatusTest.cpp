@@ -116,12 +116,12 @@ TEST_F(KeypadStatus, TheFieldFollowsTheKeypadInTheWindowsLanguageWithoutLookingO
         const char* text;
         bool clickable;
     } steps[] = {
-        {KeypadPresence::Ready, "de", "Keypad bereit", false},
-        {KeypadPresence::NoKeypad, "de", "Kein Keypad gefunden", false},
+        {KeypadPresence::Ready, "de", "Gerät bereit", false},
+        {KeypadPresence::NoKeypad, "de", "Kein Gerät gefunden", false},
         {KeypadPresence::NoKeypad, "en", "No keypad found", false},
         {KeypadPresence::NoAccess, "en", "Keypad found, no access", true},
-        {KeypadPresence::NoAccess, "de", "Keypad gefunden, aber kein Zugriff", true},
-        {KeypadPresence::Ready, "de", "Keypad bereit", false},
+        {KeypadPresence::NoAccess, "de", "Gerät gefunden, aber kein Zugriff", true},
+        {KeypadPresence::Ready, "de", "Gerät bereit", false},
         {KeypadPresence::Ready, "en", "Keypad ready", false},
     };
     for (const auto& step : steps) {
@@ -143,7 +143,7 @@ TEST_F(KeypadStatus, TheFieldFollowsTheKeypadInTheWindowsLanguageWithoutLookingO
 TEST_F(KeypadStatus, AnEmulatedKeypadNamesItsStateFile) {
     InstallEnglishModule();
     UseScriptedWatch("/somewhere/office-keypad.state");
-    EXPECT_TRUE(Reads("Keypad bereit (Emulator: office-keypad.state)"));
+    EXPECT_TRUE(Reads("Gerät bereit (Emulator: office-keypad.state)"));
     EXPECT_EQ(Field()->toolTip(), "/somewhere/office-keypad.state");
     Choose(command::LanguageEnglish);
     EXPECT_TRUE(Reads("Keypad ready (Emulator: office-keypad.state)"));
@@ -159,7 +159,7 @@ TEST_F(KeypadStatus, ClickingAKeypadWithoutAccessOpensTheCheckWithItsReportToCop
     UseScriptedWatch();
     frame();
     watch->report = ReportWithoutRule();
-    ASSERT_TRUE(Reads("Keypad bereit"));
+    ASSERT_TRUE(Reads("Gerät bereit"));
     {
         ModalWatcher nothing([](QWidget* dialog) { dialog->close(); });
         QTest::mouseClick(Field(), Qt::LeftButton);
@@ -167,7 +167,7 @@ TEST_F(KeypadStatus, ClickingAKeypadWithoutAccessOpensTheCheckWithItsReportToCop
     }
 
     watch->Announce(KeypadPresence::NoAccess);
-    ASSERT_TRUE(Reads("Keypad gefunden, aber kein Zugriff"));
+    ASSERT_TRUE(Reads("Gerät gefunden, aber kein Zugriff"));
     QApplication::clipboard()->clear();
     QString copied;
     ModalWatcher check([&](QWidget* modal) {
@@ -175,7 +175,7 @@ TEST_F(KeypadStatus, ClickingAKeypadWithoutAccessOpensTheCheckWithItsReportToCop
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Verbindung prüfen");
         EXPECT_EQ(FindControlAs<QLabel>(dialog, ConnectionCheckDialog::StatusId)->text(),
-                  "Keypad gefunden, aber kein Zugriff");
+                  "Gerät gefunden, aber kein Zugriff");
         EXPECT_EQ(FindControlAs<QLabel>(dialog, ConnectionCheckDialog::AdviceId)->text(),
                   Text(text::KeypadAccessDenied));
         const QString report =
@@ -261,11 +261,11 @@ TEST_F(KeypadStatus, UnpluggingTheEmulatedKeypadShowsAndEveryCommandFindsNoKeypa
         return keypad;
     };
     makeWatch = [file] { return CreateEmulatorPresenceWatch(file, ""); };
-    ASSERT_TRUE(Reads("Keypad bereit (Emulator: keypad.state)"));
+    ASSERT_TRUE(Reads("Gerät bereit (Emulator: keypad.state)"));
 
     std::string error;
     ASSERT_TRUE(PlugEmulatedKeypad(file, false, error)) << error;
-    ASSERT_TRUE(Reads("Kein Keypad gefunden (Emulator: keypad.state)"));
+    ASSERT_TRUE(Reads("Kein Gerät gefunden (Emulator: keypad.state)"));
     for (const int command : {command::Download, command::DeviceInfo, command::CompareWithKeypad}) {
         SCOPED_TRACE(command);
         Run(command);
@@ -277,7 +277,7 @@ TEST_F(KeypadStatus, UnpluggingTheEmulatedKeypadShowsAndEveryCommandFindsNoKeypa
     EXPECT_EQ(messages[1].text, Text(text::NoDevice));
 
     ASSERT_TRUE(PlugEmulatedKeypad(file, true, error)) << error;
-    ASSERT_TRUE(Reads("Keypad bereit (Emulator: keypad.state)"));
+    ASSERT_TRUE(Reads("Gerät bereit (Emulator: keypad.state)"));
     Run(command::Download);
     EXPECT_TRUE(messages.empty()) << messages[0].text.toStdString();
 }

@@ -487,7 +487,7 @@ TEST_F(FileCommands, DownloadShowsTheKeypadsConfigurationOnEveryPage) {
     EXPECT_FALSE(FindControlAs<QPushButton>(View().fn1Page, 1008)->isEnabled());
     EXPECT_EQ(View().customPage->fields[1]->text(), "17");
     EXPECT_EQ(View().customPage->fn2List->currentText(), "Kana");
-    EXPECT_EQ(View().mousePage->functionList->currentText(), "Joystick");
+    EXPECT_EQ(View().mousePage->functionList->currentText(), "Steuerknüppel");
     EXPECT_EQ(FindControlAs<QComboBox>(View().macroPage, CFormViewMacro::ModeListId)->currentText(), "Cell");
     EXPECT_EQ(keypad().OpenHandleCount(), 0u);
 

@@ -372,8 +372,8 @@ TEST_F(MacroPage, ThePageAndItsDialogsSpeakTheWindowsLanguage) {
         const char *mode, *clear, *keyTitle, *timeTitle, *cancel;
     };
     for (const Language& language :
-         {Language{command::LanguageEnglish, "Mode", "Clear", "Assign Key", "Set Timeout", "Close"},
-          Language{command::LanguageGerman, "Modus", "Leeren", "Taste Zuweisen", "Timeout Einstellen",
+         {Language{command::LanguageEnglish, "Mode", "Clear", "Assign Key", "Set Time-out", "Close"},
+          Language{command::LanguageGerman, "Modus", "Leeren", "Taste zuweisen", "Timeout einstellen",
                    "Schließen"}}) {
         Choose(language.command);
         CFormViewMacro* page = OpenMacroPage();

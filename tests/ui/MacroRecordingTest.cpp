@@ -157,12 +157,12 @@ TEST_F(MacroPageWork, TypedHelloIsSavedMarkedInTheListAndUndoneInOneStep) {
     for (int step = 1; step <= 5; ++step) {
         EXPECT_EQ(Step(step)->text(), QString("HELLO"[step - 1])) << step;
     }
-    EXPECT_EQ(MacroList()->itemText(5), "Macro #5 - Stable, 5");
-    EXPECT_EQ(UndoText(), "Rückgängig: Aufnahme in Macro #5");
+    EXPECT_EQ(MacroList()->itemText(5), "Makro #5 - Stable, 5");
+    EXPECT_EQ(UndoText(), "Rückgängig: Aufnahme in Makro #5");
 
     Undo();
     EXPECT_EQ(Config().macros[5], Macro(0xFF, ""));
-    EXPECT_EQ(MacroList()->itemText(5), "Macro #5");
+    EXPECT_EQ(MacroList()->itemText(5), "Makro #5");
     EXPECT_EQ(Step(1)->text(), "");
     EXPECT_EQ(CaptureEditorState(View()), EditorFileState{});
 }
@@ -248,7 +248,7 @@ TEST_F(MacroPageWork, KeysFillConsecutiveStepsFromTheSelectedOneUntilTheRecordin
         // What comes after the end is no step: it reaches the page as any key does.
         Type(Qt::Key_C, KeyC);
         EXPECT_EQ(Config().macros[std::size_t(macro)], c.after) << c.name;
-        EXPECT_EQ(UndoText(), QStringLiteral("Rückgängig: Aufnahme in Macro #%1").arg(macro)) << c.name;
+        EXPECT_EQ(UndoText(), QStringLiteral("Rückgängig: Aufnahme in Makro #%1").arg(macro)) << c.name;
         EXPECT_TRUE(Status().startsWith("Aufnahme beendet")) << c.name;
 
         Undo();
@@ -346,7 +346,7 @@ TEST_F(MacroPageWork, ClosingTheWindowEndsTheRecordingAndAsksAboutItsChanges) {
     EXPECT_FALSE(View().macroPage->IsRecording());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "Änderungen speichern");
-    EXPECT_EQ(UndoText(), "Rückgängig: Aufnahme in Macro #2");
+    EXPECT_EQ(UndoText(), "Rückgängig: Aufnahme in Makro #2");
 }
 
 // A step is selected by a click (which opens its dialog as before), its menu or the keyboard focus, and is
@@ -456,36 +456,36 @@ TEST_F(MacroPageWork, EachStepMenuCommandIsOneNamedStep) {
     const MacroRecord full = Macro(1, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE");
     const std::vector<Case> cases{
         {"insert", Macro(1, "ABC"), [this] { StepMenuCommand(2, "Leeren Schritt hier einfügen"); },
-         Macro(1, "A.BC"), "Schritt 2 in Macro #9 einfügen"},
+         Macro(1, "A.BC"), "Schritt 2 in Makro #9 einfügen"},
         {"insert in Cell keeps the time-out", Macro(2, "7ABC"),
          [this] { StepMenuCommand(2, "Leeren Schritt hier einfügen"); }, Macro(2, "7.ABC"),
-         "Schritt 2 in Macro #9 einfügen"},
+         "Schritt 2 in Makro #9 einfügen"},
         {"delete", Macro(1, "ABC"), [this] { StepMenuCommand(1, "Schritt löschen"); }, Macro(1, "BC"),
-         "Schritt 1 aus Macro #9 löschen"},
+         "Schritt 1 aus Makro #9 löschen"},
         {"delete from a full macro", full, [this] { StepMenuCommand(1, "Schritt löschen"); },
-         Macro(1, "BCDEFGHIJKLMNOPQRSTUVWXYZABCDE"), "Schritt 1 aus Macro #9 löschen"},
+         Macro(1, "BCDEFGHIJKLMNOPQRSTUVWXYZABCDE"), "Schritt 1 aus Makro #9 löschen"},
         {"clear", Macro(1, "ABC"), [this] { StepMenuCommand(2, "Schritt leeren"); }, Macro(1, "A.C"),
-         "Schritt 2 von Macro #9 leeren"},
+         "Schritt 2 von Makro #9 leeren"},
         {"clear the time-out", Macro(2, "7A"), [this] { StepMenuCommand(1, "Schritt leeren"); },
-         Macro(2, ".A"), "Schritt 1 von Macro #9 leeren"},
+         Macro(2, ".A"), "Schritt 1 von Makro #9 leeren"},
         {"paste a key", Macro(1, "ABC"),
          [this] {
              CopyKeyAssignment(0x001D, "Z");
              StepMenuCommand(3, "Schritt einfügen");
          },
-         Macro(1, "ABZ"), "Einfügen auf Schritt 3 von Macro #9"},
+         Macro(1, "ABZ"), "Einfügen auf Schritt 3 von Makro #9"},
         {"paste a key into a macro without a mode gives it the one shown", Macro(0xFF, ""),
          [this] {
              CopyKeyAssignment(0x0004, "A");
              StepMenuCommand(2, "Schritt einfügen");
          },
-         Macro(0, ".A"), "Einfügen auf Schritt 2 von Macro #9"},
+         Macro(0, ".A"), "Einfügen auf Schritt 2 von Makro #9"},
         {"paste a macro carries its mode and time-out", Macro(1, "ABC"),
          [this] {
              CopyMacroRecord(Macro(2, "3XY"), "Macro");
              StepMenuCommand(5, "Makro einfügen");
          },
-         Macro(2, "3XY"), "Einfügen auf Macro #9"},
+         Macro(2, "3XY"), "Einfügen auf Makro #9"},
     };
     for (const Case& c : cases) {
         Config().macros[9] = c.stored;
@@ -533,12 +533,12 @@ TEST_F(MacroPageWork, AMacroIsCopiedToAnotherNumberThroughTheClipboard) {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->data(MacroRecordMimeType), "02040405" + QByteArray(2 * 28, 'F'));
-    EXPECT_EQ(data->text(), "Macro #3: Cell: 400 ms, A, B");
+    EXPECT_EQ(data->text(), "Makro #3: Cell: 400 ms, A, B");
 
     ChooseMacro(140);
     StepMenuCommand(30, "Makro einfügen");
     EXPECT_EQ(Config().macros[140], Config().macros[3]);
-    EXPECT_EQ(MacroList()->itemText(140), "Macro #140 - Cell, 3");
+    EXPECT_EQ(MacroList()->itemText(140), "Makro #140 - Cell, 3");
     EXPECT_EQ(Step(1)->text(), "400\nms");
 
     for (const QByteArray& foreign : {QByteArray("02"), QByteArray(64, 'G'), QByteArray(66, 'F')}) {
@@ -554,33 +554,33 @@ TEST_F(MacroPageWork, AMacroIsCopiedToAnotherNumberThroughTheClipboard) {
 
 TEST_F(MacroPageWork, TheListMarksTheMacrosInUseAfterEditsClearUndoNewAndOpen) {
     Page* page = MacroPage();
-    EXPECT_EQ(MacroList()->itemText(0), "Macro #0");
+    EXPECT_EQ(MacroList()->itemText(0), "Makro #0");
     EXPECT_EQ(MacroList()->count(), 176);
 
     ChooseMacro(12);
     testing::Choose(FindControlAs<QComboBox>(page, Page::ModeListId), Page::Typing);
-    EXPECT_EQ(MacroList()->itemText(12), "Macro #12") << "a mode alone is no use";
+    EXPECT_EQ(MacroList()->itemText(12), "Makro #12") << "a mode alone is no use";
     ClickAndAnswer<CDialogKeySelectMacro>(Step(3), [](auto& dialog) {
         testing::ChooseRow(dialog.keyList, *FindRowByUsage(MacroKeyTable, 0x04));
         dialog.okButton->click();
     });
-    EXPECT_EQ(MacroList()->itemText(12), "Macro #12 - Typing, 1");
-    EXPECT_EQ(MacroList()->currentText(), "Macro #12 - Typing, 1");
+    EXPECT_EQ(MacroList()->itemText(12), "Makro #12 - Typing, 1");
+    EXPECT_EQ(MacroList()->currentText(), "Makro #12 - Typing, 1");
     FindControlAs<QPushButton>(page, Page::ClearButtonId)->click();
-    EXPECT_EQ(MacroList()->itemText(12), "Macro #12");
+    EXPECT_EQ(MacroList()->itemText(12), "Makro #12");
     Undo();
-    EXPECT_EQ(MacroList()->itemText(12), "Macro #12 - Typing, 1");
+    EXPECT_EQ(MacroList()->itemText(12), "Makro #12 - Typing, 1");
 
     // A Cell macro counts its time-out; a mode without a list entry is named by its number.
     EditorFileState state = RichState();
     state.configuration.macros[100] = Macro(7, "A");
     answers = {QMessageBox::Discard};
     Holding(state);
-    EXPECT_EQ(MacroList()->itemText(0), "Macro #0 - Cell, 3");
-    EXPECT_EQ(MacroList()->itemText(3), "Macro #3 - Typing, 3");
-    EXPECT_EQ(MacroList()->itemText(12), "Macro #12");
-    EXPECT_EQ(MacroList()->itemText(100), "Macro #100 - Modus 7, 1");
-    EXPECT_EQ(MacroList()->itemText(175), "Macro #175");
+    EXPECT_EQ(MacroList()->itemText(0), "Makro #0 - Cell, 3");
+    EXPECT_EQ(MacroList()->itemText(3), "Makro #3 - Typing, 3");
+    EXPECT_EQ(MacroList()->itemText(12), "Makro #12");
+    EXPECT_EQ(MacroList()->itemText(100), "Makro #100 - Modus 7, 1");
+    EXPECT_EQ(MacroList()->itemText(175), "Makro #175");
 
     Run(command::New, {}, {QMessageBox::Ok});
     EXPECT_EQ(ListEntries().filter(" - ").size(), 0);
@@ -616,7 +616,7 @@ TEST_F(MacroPageWork, OnlyUsedListsTheMacrosInUseAndTheShownOne) {
     Page* page = MacroPage();
     ChooseMacro(3);
     OnlyUsedBox()->click();
-    EXPECT_EQ(ListEntries(), (QStringList{"Macro #0 - Cell, 3", "Macro #3 - Typing, 3"}));
+    EXPECT_EQ(ListEntries(), (QStringList{"Makro #0 - Cell, 3", "Makro #3 - Typing, 3"}));
     EXPECT_EQ(MacroList()->currentIndex(), 1);
 
     testing::Choose(MacroList(), 0);
@@ -625,18 +625,18 @@ TEST_F(MacroPageWork, OnlyUsedListsTheMacrosInUseAndTheShownOne) {
 
     // A macro shown from elsewhere (typed, or the place of an undo) joins the list while it is shown.
     page->ShowMacroNumber(100);
-    EXPECT_EQ(ListEntries(), (QStringList{"Macro #0 - Cell, 3", "Macro #3 - Typing, 3", "Macro #100"}));
-    EXPECT_EQ(MacroList()->currentText(), "Macro #100");
+    EXPECT_EQ(ListEntries(), (QStringList{"Makro #0 - Cell, 3", "Makro #3 - Typing, 3", "Makro #100"}));
+    EXPECT_EQ(MacroList()->currentText(), "Makro #100");
     ClickAndAnswer<CDialogKeySelectMacro>(Step(1), [](auto& dialog) {
         testing::ChooseRow(dialog.keyList, *FindRowByUsage(MacroKeyTable, 0x05));
         dialog.okButton->click();
     });
     EXPECT_EQ(Config().macros[100], Macro(0, "B"));
-    EXPECT_EQ(MacroList()->currentText(), "Macro #100 - Stable, 1");
+    EXPECT_EQ(MacroList()->currentText(), "Makro #100 - Stable, 1");
     FindControlAs<QPushButton>(page, Page::ClearButtonId)->click();
     testing::Choose(MacroList(), 1);
     EXPECT_EQ(page->ShownMacro(), 3u);
-    EXPECT_EQ(ListEntries(), (QStringList{"Macro #0 - Cell, 3", "Macro #3 - Typing, 3"}));
+    EXPECT_EQ(ListEntries(), (QStringList{"Makro #0 - Cell, 3", "Makro #3 - Typing, 3"}));
 
     OnlyUsedBox()->click();
     EXPECT_EQ(MacroList()->count(), 176);

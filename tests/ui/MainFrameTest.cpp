@@ -272,7 +272,7 @@ TEST_F(MainFrame, ToolbarTooltipsComeFromTheCurrentModule) {
         QApplication::sendEvent(upload, &event);
         return upload->toolTip();
     };
-    EXPECT_EQ(askTooltip(), QStringLiteral("Einstellungen Hochladen"));
+    EXPECT_EQ(askTooltip(), QStringLiteral("Einstellungen hochladen"));
     Choose(command::LanguageEnglish);
     EXPECT_EQ(askTooltip(), QStringLiteral("Upload Settings"));
     WriteModule("en-EN.lang", "32775\t" + QByteArray(100, 'x') + "\n");

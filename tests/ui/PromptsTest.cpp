@@ -38,10 +38,10 @@ TEST(Prompts, MessageBoxShowsTheRequestAndReturnsTheButtonPressed) {
         QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
     });
     const auto answer = ShowMessageBox(MessageBoxRequest{
-        &owner, "Zurücksetzten", "Wirklich?", QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel});
+        &owner, "Zurücksetzen", "Wirklich?", QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel});
     EXPECT_TRUE(watcher.seen);
     EXPECT_EQ(answer, QMessageBox::Cancel);
-    EXPECT_EQ(caption, QStringLiteral("Zurücksetzten"));
+    EXPECT_EQ(caption, QStringLiteral("Zurücksetzen"));
     EXPECT_EQ(text, QStringLiteral("Wirklich?"));
     EXPECT_EQ(icon, QMessageBox::Question);
 }
@@ -97,7 +97,7 @@ TEST(Prompts, FileDialogOffersKeytableFilesAndCancelGivesNoName) {
         EXPECT_TRUE(watcher.seen);
         EXPECT_EQ(acceptMode,
                   mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        EXPECT_EQ(filters, (QStringList{"Keytable file (*.r27)", "All Files (*)"}));
+        EXPECT_EQ(filters, (QStringList{"Keytable-Datei (*.r27)", "Alle Dateien (*)"}));
         EXPECT_EQ(suffix, QStringLiteral("r27"));
         EXPECT_EQ(directory, QDir(folder).absolutePath());
         // The question before a file is replaced is the editor's own (and in its language).

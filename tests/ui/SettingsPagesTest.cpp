@@ -62,36 +62,36 @@ struct RecordCase {
 
 TEST(MouseOptionsPage, ShowsRecordsOnItsControlsAndBuildsThemBack) {
     const std::vector<RecordCase> cases{
-        {"defaults", DefaultMouseSettingsRecord, DefaultMouseSettingsRecord, "Off", {}},
+        {"defaults", DefaultMouseSettingsRecord, DefaultMouseSettingsRecord, "Aus", {}},
         {"bit 2 is Auto Center, fourth on screen",
          {0, 0x04, 1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 0xFF},
          {0, 0x04, 1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 0xFF},
-         "Trackball",
+         "Rollkugel",
          {1006}},
         {"bit 3 is Auto Range, third on screen",
          {1, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF},
          {1, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF},
-         "Joystick",
+         "Steuerknüppel",
          {1005}},
         {"every bit, the largest values",
          {2, 0xFF, 255, 255, 255, 255, 0x0F, 255, 255, 255, 255, 255, 255, 255, 255, 0xFF},
          {2, 0xFF, 255, 255, 255, 255, 0x0F, 255, 255, 255, 255, 255, 255, 255, 255, 0xFF},
-         "4 quadrant sensor",
+         "Vier-Quadranten-Sensor",
          {1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1023, 1024, 1025, 1026}},
         {"code 3 is the slow sensor at list position 4",
          {3, 0x21, 60, 185, 30, 10, 0x05, 3, 5, 8, 10, 13, 15, 18, 20, 0xFF},
          {3, 0x21, 60, 185, 30, 10, 0x05, 3, 5, 8, 10, 13, 15, 18, 20, 0xFF},
-         "4 quadrant sensor (SLOW)",
+         "Vier-Quadranten-Sensor (langsam)",
          {1003, 1008, 1023, 1025}},
         {"code 4 shows Off and builds 255; ballistic bits 4-7 and byte 15 are dropped",
          {4, 0x40, 9, 8, 7, 6, 0xF8, 1, 2, 3, 4, 5, 6, 7, 8, 0x00},
          {255, 0x40, 9, 8, 7, 6, 0x08, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF},
-         "Off",
+         "Aus",
          {1009, 1026}},
         {"code 7 shows Off",
          {7, 0x80, 0, 0, 0, 0, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12},
          {255, 0x80, 0, 0, 0, 0, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF},
-         "Off",
+         "Aus",
          {1010}},
     };
     CFormViewMouse page;
@@ -146,10 +146,10 @@ struct LockKeyCase {
 
 TEST(CustomPage, LockKeyByteSelectsTheListsAndIsBuiltBackFromThem) {
     const std::vector<LockKeyCase> cases{
-        {0x00, "None", "None", 0x00},
+        {0x00, "Keine", "Keine", 0x00},
         {0x52, "Caps", "Kana", 0x52},
         {0x31, "Num", "Scroll", 0x31},
-        {0x44, "Composa", "Composa", 0x44},
+        {0x44, "Compose", "Compose", 0x44},
         // A nibble without an entry leaves its list without a selection and comes back as it was given.
         {0x5A, "", "Kana", 0x5A},
         {0xA5, "Kana", "", 0xA5},
@@ -232,7 +232,7 @@ TEST(CustomPage, ReadsEachFieldAsAHexNumberAndShowsBytesAsTwoUpperCaseDigits) {
     page.defaultButton->click();
     expected.fill(0xFF);
     EXPECT_EQ(page.CustomBytes(), expected);
-    EXPECT_EQ(page.fn1List->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(page.fn1List->currentText(), QStringLiteral("Keine"));
 }
 
 // A keypad link on which requests with the given codes go unanswered, while the rest reach the emulator.
@@ -303,7 +303,7 @@ TEST_F(SettingsFromKeypad, ShowsWhatTheKeypadReports) {
     customPage.LoadDefaults();
     ReadWithout({});
     EXPECT_EQ(mousePage.BuildSettings(), emulator.Keypad().pointingDevice);
-    EXPECT_EQ(mousePage.functionList->currentText(), QStringLiteral("4 quadrant sensor (SLOW)"));
+    EXPECT_EQ(mousePage.functionList->currentText(), QStringLiteral("Vier-Quadranten-Sensor (langsam)"));
     EXPECT_EQ(customPage.CustomBytes(), emulator.Keypad().customBytes);
     EXPECT_EQ(customPage.CustomByteTexts()[2], QStringLiteral("0A"));
     EXPECT_EQ(customPage.fn1List->currentText(), QStringLiteral("Num"));
@@ -382,8 +382,8 @@ TEST_F(SettingsPagesInView, StartWithTheDefaultsAndRelabelWithTheLanguageWithout
     const std::vector<Label> labels{
         {view->mousePage, 1056, "Funktion", "Function"},
         {view->mousePage, 1006, "Automatische Zentrierung", "Automatic Centring"},
-        {view->mousePage, 1062, "Balistische Optionen", "Ballistic Options"},
-        {view->mousePage, 1026, "Z Slow mode", "Z Slow mode"},
+        {view->mousePage, 1062, "Ballistische Optionen", "Ballistic Options"},
+        {view->mousePage, 1026, "Z langsam", "Z Slow mode"},
         {view->mousePage, 1027, "Standardwerte", "Defaults"},
         {view->customPage, 1065, "Benutzerdefinierte Bytes", "Custom Bytes"},
         {view->customPage, 1066, "Lock Tasten", "Lock Keys"},
@@ -397,6 +397,10 @@ TEST_F(SettingsPagesInView, StartWithTheDefaultsAndRelabelWithTheLanguageWithout
             EXPECT_EQ(ControlText(FindControl(label.page, label.id)), english ? label.english : label.german)
                 << label.id;
         }
+        // List entries that have no string id of their own follow too, keeping what is selected.
+        EXPECT_EQ(view->mousePage->functionList->currentText(), english ? "Off" : "Aus");
+        EXPECT_EQ(FindControlAs<QComboBox>(view->customPage, CFormViewCustom::Fn1ListId)->itemText(0),
+                  english ? "None" : "Keine");
         EXPECT_EQ(CutOff(view->mousePage), QStringList()) << english;
         EXPECT_EQ(CutOff(view->customPage), QStringList()) << english;
     }

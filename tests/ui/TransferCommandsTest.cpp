@@ -169,13 +169,13 @@ TEST_F(TransferCommands, TheProgressDialogShowsTheStepInTheWindowsLanguage) {
         QString cancelText;
     };
     const Case cases[] = {
-        {"download", false, command::Download, 10, "Einstellungen Herunterladen", "Das Gerät wird gelesen",
+        {"download", false, command::Download, 10, "Einstellungen herunterladen", "Das Gerät wird gelesen",
          true, "Abbrechen"},
-        {"upload, reading", false, command::Upload, 10, "Einstellungen Hochladen", "Das Gerät wird gelesen",
+        {"upload, reading", false, command::Upload, 10, "Einstellungen hochladen", "Das Gerät wird gelesen",
          true, "Abbrechen"},
-        {"upload, erasing", false, command::Upload, 252, "Einstellungen Hochladen", "Das Gerät wird gelöscht",
+        {"upload, erasing", false, command::Upload, 252, "Einstellungen hochladen", "Das Gerät wird gelöscht",
          false, "Abbrechen"},
-        {"upload, writing", false, command::Upload, 300, "Einstellungen Hochladen",
+        {"upload, writing", false, command::Upload, 300, "Einstellungen hochladen",
          "Block 48 von 248 wird geschrieben", false, "Abbrechen"},
         {"upload, verifying", true, command::Upload, 600, "Upload Settings", "Verifying", false, "Cancel"},
         {"erase", true, command::Erase, 1, "Erase Device", "Erasing", false, "Cancel"},
@@ -361,7 +361,8 @@ TEST_F(TransferCommands, ARefusedEraseSaysThatNothingWasWrittenAndNamesTheBackup
     const QStringList backups = Backups();
     ASSERT_EQ(backups.size(), 1);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].text, Text(text::ErrorOccurred) + QStringLiteral(": Error: Device is locked"));
+    EXPECT_EQ(messages[1].text,
+              Text(text::ErrorOccurred) + QStringLiteral(": Fehler: Das Gerät ist gesperrt"));
     EXPECT_EQ(messages[1].informativeText,
               "Auf das Gerät wurde nichts geschrieben. Seine Einstellungen wurden vorher gesichert in:\n" +
                   QDir(BackupFolder()).filePath(backups[0]));

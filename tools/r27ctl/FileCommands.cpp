@@ -35,102 +35,190 @@ std::string Hex4(unsigned value) {
     return text;
 }
 
-std::string MouseFunctionText(std::optional<int> position) {
-    if (!position || *position < 0 ||
-        static_cast<std::size_t>(*position) >= r27::MouseFunctionEntries.size()) {
-        return "(no selection)";
-    }
-    return std::string(r27::MouseFunctionEntries[static_cast<std::size_t>(*position)]);
-}
+using r27::TextLanguage;
 
-template <std::size_t N>
-std::string CheckedNames(const std::array<bool, N>& bits, const std::array<std::string_view, N>& names) {
-    std::string text;
-    for (std::size_t i = 0; i < N; ++i) {
-        if (bits[i]) {
-            text += (text.empty() ? "" : ", ") + std::string(names[i]);
+// The words of the listing in German and English; the values in it are worded by the model.
+struct ListingWords {
+    std::string_view keytableFile;
+    std::string_view customBytes;
+    std::string_view lockKeys;
+    std::string_view byte;
+    std::string_view pointingDevice;
+    std::string_view function;
+    std::string_view options;
+    std::string_view axisMinimum;
+    std::string_view axisMaximum;
+    std::string_view deadZoneXY;
+    std::string_view deadZoneZ;
+    std::string_view ballisticOptions;
+    std::string_view ballisticTable;
+    std::string_view none;
+    std::string_view noSelection;
+    std::string_view layer;
+    std::string_view key;
+    std::string_view column;
+    std::string_view row;
+    std::string_view macrosInUse;
+    std::string_view macro;
+    std::string_view noListEntry;
+    std::string_view noSteps;
+};
+
+constexpr ListingWords German{"Keytable-Datei",
+                              "Benutzerdefinierte Bytes",
+                              "Lock Tasten",
+                              "Byte",
+                              "Mausoptionen",
+                              "Funktion",
+                              "Optionen",
+                              "Achsen Min",
+                              "Achsen Max",
+                              "Totzone X/Y",
+                              "Totzone Z",
+                              "Ballistische Optionen",
+                              "Ballistische Tabelle",
+                              "keine",
+                              "(keine Auswahl)",
+                              "Ebene",
+                              "Taste",
+                              "Spalte",
+                              "Zeile",
+                              "Makros in Verwendung",
+                              "Makro",
+                              "ohne Listeneintrag",
+                              "keine Schritte"};
+constexpr ListingWords English{"Keytable file",
+                               "Custom bytes",
+                               "Lock keys",
+                               "byte",
+                               "Pointing device",
+                               "Function",
+                               "Options",
+                               "Axis minimum",
+                               "Axis maximum",
+                               "Dead zone X/Y",
+                               "Dead zone Z",
+                               "Ballistic options",
+                               "Ballistic table",
+                               "none",
+                               "(no selection)",
+                               "Layer",
+                               "key",
+                               "column",
+                               "row",
+                               "Macros in use",
+                               "Macro",
+                               "no list entry",
+                               "no steps"};
+
+class Listing {
+public:
+    explicit Listing(TextLanguage language)
+        : language(language), words(language == TextLanguage::German ? German : English) {}
+
+    void Print(std::string_view file, EditorFileState& state, std::ostream& out) const {
+        const r27::KeytableData saved = state.BuildKeytable();
+
+        out << words.keytableFile << " " << r27::EscapeControlCharacters(file) << "\n";
+        out << words.customBytes << ":";
+        for (auto b : saved.customBytes) {
+            out << ' ' << Hex2(b);
         }
-    }
-    return text.empty() ? "none" : text;
-}
+        const auto lockKeys = r27::LockKeySelection::FromByte(saved.lockKeyByte);
+        out << "\n"
+            << words.lockKeys << ": FN1 " << r27::LockKeyText(lockKeys.fn1, language) << ", FN2 "
+            << r27::LockKeyText(lockKeys.fn2, language) << " (" << words.byte << " "
+            << Hex2(saved.lockKeyByte) << ")\n";
 
-std::string MacroText(const r27::MacroRecord& record) {
-    const std::uint8_t mode = record[0];
-    // A mode without a list entry keeps its number, and says so.
-    std::string text = r27::MacroModeText(mode, r27::TextLanguage::English);
-    if (mode > r27::MacroModeCell) {
-        text += " (no list entry)";
-    }
-    std::string steps;
-    for (std::size_t step = 1; step < record.size(); ++step) {
-        const std::uint8_t code = record[step];
-        if (step == 1 && mode == r27::MacroModeCell) {
-            steps += "  1:" + r27::CellTimeoutText(code, r27::TextLanguage::English);
-        } else if (code != r27::EmptyStep) {
-            steps += "  " + std::to_string(step) + ":" + r27::MacroStepText(code, r27::TextLanguage::English);
+        const r27::MouseSettings& mouse = state.mouse;
+        out << words.pointingDevice << ":\n"
+            << "  " << words.function << ": " << FunctionText(mouse.function) << "\n"
+            << "  " << words.options << ": " << CheckedNames(mouse.options, r27::MouseOptionName) << "\n"
+            << "  " << words.axisMinimum << ": " << mouse.axisMinimum << "\n"
+            << "  " << words.axisMaximum << ": " << mouse.axisMaximum << "\n"
+            << "  " << words.deadZoneXY << ": " << mouse.deadZoneXY << "\n"
+            << "  " << words.deadZoneZ << ": " << mouse.deadZoneZ << "\n"
+            << "  " << words.ballisticOptions << ": "
+            << CheckedNames(mouse.ballisticOptions, r27::MouseBallisticOptionName) << "\n"
+            << "  " << words.ballisticTable << ":";
+        for (int value : mouse.ballisticTable) {
+            out << ' ' << value;
         }
-    }
-    return text + (steps.empty() ? ", no steps" : "," + steps);
-}
+        out << "\n";
 
-void PrintListing(std::string_view file, EditorFileState& state, std::ostream& out) {
-    const r27::KeytableData saved = state.BuildKeytable();
-
-    out << "Keytable file " << r27::EscapeControlCharacters(file) << "\n";
-    out << "Custom bytes:";
-    for (auto b : saved.customBytes) {
-        out << ' ' << Hex2(b);
-    }
-    const auto lockKeys = r27::LockKeySelection::FromByte(saved.lockKeyByte);
-    out << "\nLock keys: FN1 " << r27::LockKeyText(lockKeys.fn1, r27::TextLanguage::English) << ", FN2 "
-        << r27::LockKeyText(lockKeys.fn2, r27::TextLanguage::English) << " (byte " << Hex2(saved.lockKeyByte)
-        << ")\n";
-
-    const r27::MouseSettings& mouse = state.mouse;
-    out << "Pointing device:\n"
-        << "  Function: " << MouseFunctionText(mouse.function) << "\n"
-        << "  Options: " << CheckedNames(mouse.options, r27::MouseOptionTexts) << "\n"
-        << "  Axis minimum: " << mouse.axisMinimum << "\n"
-        << "  Axis maximum: " << mouse.axisMaximum << "\n"
-        << "  Dead zone X/Y: " << mouse.deadZoneXY << "\n"
-        << "  Dead zone Z: " << mouse.deadZoneZ << "\n"
-        << "  Ballistic options: " << CheckedNames(mouse.ballisticOptions, r27::MouseBallisticOptionTexts)
-        << "\n"
-        << "  Ballistic table:";
-    for (int value : mouse.ballisticTable) {
-        out << ' ' << value;
-    }
-    out << "\n";
-
-    for (std::size_t layer = 0; layer < r27::LayerCount; ++layer) {
-        out << "Layer " << LayerNames[layer] << ":\n";
-        for (std::size_t key = 0; key < r27::KeypadKeyCount; ++key) {
-            const auto [column, row] = r27::KeyPositionOf(key);
-            const auto code = state.configuration.Cell(layer, column, row);
-            char cell[64];
-            std::snprintf(cell, sizeof cell, "  key %2zu  column %2u row %u  ", key, column, row);
-            out << cell << Hex4(code);
-            const std::string caption = r27::KeyCaptionOnOneLine(code);
-            out << (caption.empty() ? "" : "  ") << caption << "\n";
+        for (std::size_t layer = 0; layer < r27::LayerCount; ++layer) {
+            out << words.layer << " " << LayerNames[layer] << ":\n";
+            for (std::size_t key = 0; key < r27::KeypadKeyCount; ++key) {
+                const auto [column, row] = r27::KeyPositionOf(key);
+                const auto code = state.configuration.Cell(layer, column, row);
+                char cell[96];
+                std::snprintf(cell, sizeof cell, "  %.*s %2zu  %.*s %2u %.*s %u  ", int(words.key.size()),
+                              words.key.data(), key, int(words.column.size()), words.column.data(), column,
+                              int(words.row.size()), words.row.data(), row);
+                out << cell << Hex4(code);
+                const std::string caption = r27::KeyCaptionOnOneLine(code);
+                out << (caption.empty() ? "" : "  ") << caption << "\n";
+            }
         }
+
+        out << words.macrosInUse << ":";
+        bool any = false;
+        for (std::size_t m = 0; m < r27::MacroCount; ++m) {
+            const auto& record = state.configuration.macros[m];
+            if (r27::IsMacroInUse(record)) {
+                out << "\n  " << words.macro << " #" << m << ": " << MacroText(record);
+                any = true;
+            }
+        }
+        out << (any ? "\n" : " " + std::string(words.none) + "\n");
     }
 
-    out << "Macros in use:";
-    bool any = false;
-    for (std::size_t m = 0; m < r27::MacroCount; ++m) {
-        const auto& record = state.configuration.macros[m];
-        if (r27::IsMacroInUse(record)) {
-            out << "\n  Macro #" << m << ": " << MacroText(record);
-            any = true;
-        }
+private:
+    std::string FunctionText(std::optional<int> position) const {
+        const std::string_view name =
+            position ? r27::MouseFunctionName(*position, language) : std::string_view{};
+        return name.empty() ? std::string(words.noSelection) : std::string(name);
     }
-    out << (any ? "\n" : " none\n");
-}
+
+    template <std::size_t N>
+    std::string CheckedNames(const std::array<bool, N>& bits,
+                             std::string_view (*name)(std::size_t, TextLanguage)) const {
+        std::string text;
+        for (std::size_t i = 0; i < N; ++i) {
+            if (bits[i]) {
+                text += (text.empty() ? "" : ", ") + std::string(name(i, language));
+            }
+        }
+        return text.empty() ? std::string(words.none) : text;
+    }
+
+    std::string MacroText(const r27::MacroRecord& record) const {
+        const std::uint8_t mode = record[0];
+        // A mode without a list entry keeps its number, and says so.
+        std::string text = r27::MacroModeText(mode, language);
+        if (mode > r27::MacroModeCell) {
+            text += " (" + std::string(words.noListEntry) + ")";
+        }
+        std::string steps;
+        for (std::size_t step = 1; step < record.size(); ++step) {
+            const std::uint8_t code = record[step];
+            if (step == 1 && mode == r27::MacroModeCell) {
+                steps += "  1:" + r27::CellTimeoutText(code, language);
+            } else if (code != r27::EmptyStep) {
+                steps += "  " + std::to_string(step) + ":" + r27::MacroStepText(code, language);
+            }
+        }
+        return text + (steps.empty() ? ", " + std::string(words.noSteps) : "," + steps);
+    }
+
+    TextLanguage language;
+    const ListingWords& words;
+};
 
 void PrintJson(EditorFileState& state, std::ostream& out) {
     const r27::KeytableData saved = state.BuildKeytable();
     const auto lockName = [](std::uint8_t nibble) -> nlohmann::ordered_json {
-        const std::string_view name = r27::LockKeyName(nibble);
+        const std::string_view name = r27::LockKeyName(nibble, TextLanguage::English);
         return name.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(name);
     };
     const auto lockKeys = r27::LockKeySelection::FromByte(saved.lockKeyByte);
@@ -158,7 +246,7 @@ std::optional<EditorFileState> OpenFresh(std::string_view file, std::ostream& er
 }
 
 int RunShow(CommandArgs args, std::ostream& out, std::ostream& err) {
-    const auto arguments = ParseArguments(args, {"--json"}, 1);
+    const auto arguments = ParseArguments(args, {"--json"}, 1, LanguageOption::Taken);
     if (!arguments) {
         return ExitUsage;
     }
@@ -170,7 +258,7 @@ int RunShow(CommandArgs args, std::ostream& out, std::ostream& err) {
     if (arguments->Has("--json")) {
         PrintJson(*state, out);
     } else {
-        PrintListing(file, *state, out);
+        Listing(arguments->language).Print(file, *state, out);
     }
     return ExitOk;
 }

@@ -17,7 +17,7 @@ namespace r27ctl {
 namespace {
 
 constexpr std::array Commands{
-    Command{"show", "r27ctl show [--json] FILE",
+    Command{"show", "r27ctl show [--json] [--lang de|en] FILE",
             "list the configuration that the editor holds after opening FILE", RunShow, ExitInvalidFile},
     Command{"normalize", "r27ctl normalize IN OUT", "write OUT as the editor saves IN after opening it",
             RunNormalize, ExitInvalidFile},
