@@ -20,6 +20,11 @@ namespace r27 {
 
 namespace {
 bool nextKeyMode = false;
+
+// The labels' column is wide enough for the longest label in either language ("Modifikator").
+constexpr int LabelWidth = 46;
+constexpr int ListX = 7 + LabelWidth + 2;
+constexpr int ListWidth = 227 - ListX;
 } // namespace
 
 bool CDialogKeySelect::NextKeyMode() {
@@ -34,15 +39,15 @@ CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     setWindowTitle(QStringLiteral("Select Key or Function"));
     setFixedSize(DialogUnitsToPixels(font(), 237, 150));
 
-    modifierList = MakeDropDownList(this, ModifierListId, 41, 25, 186);
-    keyList = new KeyList(this, KeyListId, 41, 43, 186, KeyUsageTable);
-    macroList = MakeDropDownList(this, MacroListId, 41, 77, 186);
-    modifierLabel =
-        MakeLabel(this, ModifierLabelId, LoadLangString(text::KeyDialogModifierLabel, QString()), 7, 25, 32);
-    MakeLabel(this, KeyLabelId, QStringLiteral("Key"), 7, 43, 32);
-    macroLabel =
-        MakeLabel(this, MacroLabelId, LoadLangString(text::KeyDialogMacroLabel, QString()), 7, 77, 32);
-    MakeLabel(this, OrLabelId, QStringLiteral("Or"), 100, 62, 36)
+    modifierList = MakeDropDownList(this, ModifierListId, ListX, 25, ListWidth);
+    keyList = new KeyList(this, KeyListId, ListX, 43, ListWidth, KeyUsageTable);
+    macroList = MakeDropDownList(this, MacroListId, ListX, 77, ListWidth);
+    modifierLabel = MakeLabel(this, ModifierLabelId, LoadLangString(text::KeyDialogModifierLabel, QString()),
+                              7, 25, LabelWidth);
+    MakeLabel(this, KeyLabelId, QStringLiteral("Taste"), 7, 43, LabelWidth);
+    macroLabel = MakeLabel(this, MacroLabelId, LoadLangString(text::KeyDialogMacroLabel, QString()), 7, 77,
+                           LabelWidth);
+    MakeLabel(this, OrLabelId, QStringLiteral("Oder"), ListX + (ListWidth - 36) / 2, 62, 36)
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     reasonLabel = MakeLabel(this, ReasonLabelId, QString(), 7, 93, 223);
     nextKeyBox = MakeCheckBox(this, NextKeyBoxId, QStringLiteral("Then next key"), 7, 104, 150);
@@ -54,7 +59,7 @@ CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     MakeKeyCommandsHint(7, 135, 223);
     SetKeyCommandButtons(okButton, cancelButton);
     // Made last, so that its matches lie over the controls below the field.
-    search = new KeySearchBox(this, KeyUsageTable, cancelButton, 7, 7, 32, 186, 115);
+    search = new KeySearchBox(this, KeyUsageTable, cancelButton, 7, 7, LabelWidth, ListWidth, 115);
 
     const QString none = FromModelText(NoneEntryText(TextLanguage::German));
     modifierList->addItem(none);

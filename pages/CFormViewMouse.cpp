@@ -54,6 +54,8 @@ constexpr std::array<AxisRow, 4> AxisRows{{
 constexpr int AxisFieldX = 85;
 constexpr int AxisFieldOffsetY = -2;
 
+// The ballistic check boxes stand right of their label, which is longest in German ("Ballistische Optionen").
+constexpr int BallisticOptionBoxX = 96;
 constexpr std::array<int, 4> BallisticOptionBoxRows{207, 219, 231, 243};
 constexpr std::array<int, 4> BallisticOptionBoxWidths{20, 20, 20, 56};
 constexpr int BallisticFieldY = 275;
@@ -110,11 +112,12 @@ CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
         axisFields[i] = MakeNumberField(this, AxisFieldIds[i], AxisFieldX, row.y + AxisFieldOffsetY);
     }
 
-    MakeLabel(this, BallisticOptionsLabelId, QStringLiteral("Ballistische Optionen"), 4, 206, 65);
+    MakeLabel(this, BallisticOptionsLabelId, QStringLiteral("Ballistische Optionen"), 4, 206,
+              BallisticOptionBoxX - 6);
     for (std::size_t bit = 0; bit < ballisticOptionBoxes.size(); ++bit) {
         ballisticOptionBoxes[bit] = MakeCheckBox(
-            this, BallisticOptionBoxIds[bit], Text(MouseBallisticOptionName(bit, TextLanguage::German)), 87,
-            BallisticOptionBoxRows[bit], BallisticOptionBoxWidths[bit]);
+            this, BallisticOptionBoxIds[bit], Text(MouseBallisticOptionName(bit, TextLanguage::German)),
+            BallisticOptionBoxX, BallisticOptionBoxRows[bit], BallisticOptionBoxWidths[bit]);
     }
 
     MakeLabel(this, BallisticTableLabelId, QStringLiteral("Ballistische Tabelle"), 4, 261, 58);

@@ -166,6 +166,7 @@ public:
             Note(where + QStringLiteral(" accessible description"), widget->accessibleDescription());
             if (auto* label = qobject_cast<QLabel*>(widget)) {
                 Note(where, label->text());
+                Fits(where, label);
             } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
                 Note(where, group->title());
             } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
@@ -224,8 +225,35 @@ public:
     }
 
     std::vector<Shown> shown;
+    // Labels that a longer text in one language cuts off or pushes over a control beside them.
+    QStringList overlapping;
 
 private:
+    void Fits(const QString& where, const QLabel* label) {
+        // The keypad's status elides a long emulator file name in the middle and shows it whole as its
+        // tooltip.
+        if (label->text().isEmpty() || label->wordWrap() || qobject_cast<const KeypadStatusField*>(label)) {
+            return;
+        }
+        if (label->width() < label->sizeHint().width()) {
+            overlapping << where + QStringLiteral(": \"%1\" is cut off").arg(label->text());
+        }
+        const int textRight = label->x() + label->sizeHint().width();
+        const QRect text(label->x(), label->y(), textRight - label->x(), label->height());
+        for (const QObject* object : label->parent()->children()) {
+            const auto* sibling = qobject_cast<const QWidget*>(object);
+            if (sibling == nullptr || sibling == label || !sibling->isVisible() ||
+                qobject_cast<const QGroupBox*>(sibling) != nullptr || sibling->isWindow()) {
+                continue;
+            }
+            if (text.intersects(sibling->geometry())) {
+                overlapping << where + QStringLiteral(": \"%1\" runs into %2")
+                                           .arg(label->text(),
+                                                QString::fromLatin1(sibling->metaObject()->className()));
+            }
+        }
+    }
+
     static QString Without(QString text, const QString& caption) {
         if (!caption.isEmpty()) {
             text.replace(caption, QString());
@@ -248,6 +276,8 @@ const std::set<QString> TechnicalTexts{QStringLiteral("Macro Num"), QStringLiter
 
 class OneLanguage : public FileCommands {
 protected:
+    QStringList overlapping;
+
     QPushButton* MacroStep(int step) {
         return FindControlAs<QPushButton>(View().macroPage, CFormViewMacro::FirstStepButtonId + step - 1);
     }
@@ -298,6 +328,7 @@ protected:
         for (const FileDialogRequest& request : fileRequests) {
             walk.Note(QStringLiteral("file types"), request.filter);
         }
+        overlapping = walk.overlapping;
         return walk.shown;
     }
 };
@@ -355,6 +386,8 @@ TEST_F(OneLanguage, EveryWindowSpeaksOnlyTheChosenLanguage) {
             }
         }
         foreign.removeDuplicates();
+        overlapping.removeDuplicates();
+        EXPECT_TRUE(overlapping.isEmpty()) << overlapping.join(u'\n').toStdString();
         if (qEnvironmentVariableIsSet("R27_DUMP_TEXTS")) {
             for (const Shown& text : shown) {
                 std::printf("%s\t%s\n", qPrintable(text.where), qPrintable(text.text));
