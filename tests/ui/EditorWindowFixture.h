@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,6 +98,17 @@ protected:
     void InstallEnglishModule() {
         ASSERT_TRUE(
             QFile::copy(GetExeDirectory() + QStringLiteral("/en-EN.lang"), moduleDir.filePath("en-EN.lang")));
+    }
+    // The window's keypad is an emulated one that keeps its state in `stateFile`, and the window watches it
+    // there, as it watches the emulator that R27_EMULATOR names.
+    void UseEmulatedKeypadIn(const std::filesystem::path& stateFile) {
+        makeKeypad = [stateFile] {
+            auto keypad = std::make_unique<KeypadEmulator>();
+            std::string error;
+            EXPECT_TRUE(keypad->KeepStateIn(stateFile, error)) << error;
+            return keypad;
+        };
+        makeWatch = [stateFile] { return CreateEmulatorPresenceWatch(stateFile, ""); };
     }
     void WriteModule(const QString& name, const QByteArray& content) {
         QFile file(moduleDir.filePath(name));

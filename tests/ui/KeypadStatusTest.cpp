@@ -254,13 +254,7 @@ TEST_F(KeypadStatus, WithoutAWatchThereIsNoFieldAndNoCheck) {
 TEST_F(KeypadStatus, UnpluggingTheEmulatedKeypadShowsAndEveryCommandFindsNoKeypad) {
     test::TemporaryFolder folder;
     const std::filesystem::path file = folder.path / "keypad.state";
-    makeKeypad = [file] {
-        auto keypad = std::make_unique<KeypadEmulator>();
-        std::string error;
-        EXPECT_TRUE(keypad->KeepStateIn(file, error)) << error;
-        return keypad;
-    };
-    makeWatch = [file] { return CreateEmulatorPresenceWatch(file, ""); };
+    UseEmulatedKeypadIn(file);
     ASSERT_TRUE(Reads("Gerät bereit (Emulator: keypad.state)"));
 
     std::string error;

@@ -336,14 +336,7 @@ protected:
 TEST_F(OneLanguage, EveryWindowSpeaksOnlyTheChosenLanguage) {
     // A keypad that the window watches, so that the status bar and the connection check have their say.
     test::TemporaryFolder folder;
-    const std::filesystem::path stateFile = folder.path / "keypad.state";
-    makeKeypad = [stateFile] {
-        auto keypad = std::make_unique<KeypadEmulator>();
-        std::string error;
-        EXPECT_TRUE(keypad->KeepStateIn(stateFile, error)) << error;
-        return keypad;
-    };
-    makeWatch = [stateFile] { return CreateEmulatorPresenceWatch(stateFile, ""); };
+    UseEmulatedKeypadIn(folder.path / "keypad.state");
     InstallEnglishModule();
     LanguageModule english;
     ASSERT_TRUE(LanguageModule::Load(moduleDir.filePath(QStringLiteral("en-EN.lang")), english));
