@@ -152,7 +152,7 @@ TEST_F(MacroPageWork, TypedHelloIsSavedMarkedInTheListAndUndoneInOneStep) {
     Run(command::Save, {path});
     const KeytableReadResult saved = ReadKeytableFile(path.toStdString());
     ASSERT_TRUE(saved) << saved.error;
-    const MacroRecord& hello = EditorFileState::FromKeytable(*saved.content).configuration.macros[5];
+    const MacroRecord hello = EditorFileState::FromKeytable(*saved.content).configuration.macros[5];
     EXPECT_EQ(hello, Macro(Page::Stable, "HELLO"));
     for (int step = 1; step <= 5; ++step) {
         EXPECT_EQ(Step(step)->text(), QString("HELLO"[step - 1])) << step;

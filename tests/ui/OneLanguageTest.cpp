@@ -3,6 +3,7 @@
 // that holds a word of the other language.
 
 #include "app/CAboutDlg.h"
+#include "app/CDialogTransferProgress.h"
 #include "app/CompareDialog.h"
 #include "app/ConnectionCheckDialog.h"
 #include "app/KeypadStatusField.h"
@@ -284,10 +285,13 @@ protected:
 
     // Opens the dialog that `open` brings up, walks it and closes it.
     void WalkDialog(TextWalk& walk, const char* name, const std::function<void()>& open) {
-        ModalWatcher watcher([&walk](QWidget* modal) {
-            walk.Widget(modal);
-            modal->close();
-        });
+        // A command that reads the keypad shows its progress first; the dialog walked comes after it.
+        ModalWatcher watcher(
+            [&walk](QWidget* modal) {
+                walk.Widget(modal);
+                modal->close();
+            },
+            [](QWidget* modal) { return qobject_cast<CDialogTransferProgress*>(modal) == nullptr; });
         open();
         EXPECT_TRUE(watcher.seen) << name;
     }
