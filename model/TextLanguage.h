@@ -5,8 +5,9 @@
 
 namespace r27 {
 
-// The language of what the program writes for people to read outside its windows: the keymap sheet and the
-// lines of a comparison. The editor takes it from its language tag, r27ctl from its --lang option.
+// The language of the texts that the model words for people to read: list entries that have no string id,
+// the keypad's information and refusals, the keymap sheet, the lines of a comparison and r27ctl's
+// listings. The editor takes it from its language tag, r27ctl from its --lang option.
 enum class TextLanguage { German, English };
 
 // "de" or "de-DE" gives German, "en" or "en-EN" English; anything else none.
