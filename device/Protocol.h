@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "model/TextLanguage.h"
-
 #include "model/KeytableFile.h"
 #include "model/MouseSettings.h"
+#include "model/TextLanguage.h"
 
 // The keypad's request protocol on its configuration interface.
 //

@@ -64,7 +64,7 @@ CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     const QString none = FromModelText(NoneEntryText(TextLanguage::German));
     modifierList->addItem(none);
     for (const ModifierName& modifier : ModifierNameTable) {
-        modifierList->addItem(QString::fromUtf8(modifier.text.data(), qsizetype(modifier.text.size())));
+        modifierList->addItem(FromModelText(modifier.text));
     }
     macroList->addItem(none);
     for (int macro = 0; macro < int(MacroCount); ++macro) {

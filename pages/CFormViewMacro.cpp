@@ -130,7 +130,7 @@ CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
     setFocusProxy(macroNumList);
 
     for (int macro = 0; macro < int(MacroCount); ++macro) {
-        macroNumList->addItem(LoadLangString(text::MacroName, GermanTag).arg(macro));
+        macroNumList->addItem(LoadLangString(text::MacroName, QString()).arg(macro));
         listedMacros_.push_back(std::size_t(macro));
     }
     modeList->addItems({QStringLiteral("Stable"), QStringLiteral("Typing"), QStringLiteral("Cell")});

@@ -27,10 +27,6 @@ constexpr int FieldWidth = 27;
 constexpr int FieldHeight = 14;
 constexpr int LargestFieldValue = 255;
 
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // The option boxes in their order on screen, top to bottom.
 struct OptionBoxPlace {
     std::size_t bit;
@@ -96,14 +92,14 @@ CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
     MakeLabel(this, FunctionLabelId, QStringLiteral("Funktion"), 4, 5, 28);
     functionList = MakeDropDownList(this, FunctionListId, 49, 4, 137);
     for (int position = 0; position < MouseFunctionCount; ++position) {
-        functionList->addItem(Text(MouseFunctionName(position, TextLanguage::German)));
+        functionList->addItem(FromModelText(MouseFunctionName(position, TextLanguage::German)));
     }
 
     MakeLabel(this, OptionsLabelId, QStringLiteral("Optionen"), 4, 21, 30);
     for (const OptionBoxPlace& place : OptionBoxesOnScreen) {
         optionBoxes[place.bit] =
             MakeCheckBox(this, OptionBoxIds[place.bit],
-                         Text(MouseOptionName(place.bit, TextLanguage::German)), 49, place.y, 137);
+                         FromModelText(MouseOptionName(place.bit, TextLanguage::German)), 49, place.y, 137);
     }
 
     for (std::size_t i = 0; i < AxisRows.size(); ++i) {
@@ -115,9 +111,10 @@ CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
     MakeLabel(this, BallisticOptionsLabelId, QStringLiteral("Ballistische Optionen"), 4, 206,
               BallisticOptionBoxX - 6);
     for (std::size_t bit = 0; bit < ballisticOptionBoxes.size(); ++bit) {
-        ballisticOptionBoxes[bit] = MakeCheckBox(
-            this, BallisticOptionBoxIds[bit], Text(MouseBallisticOptionName(bit, TextLanguage::German)),
-            BallisticOptionBoxX, BallisticOptionBoxRows[bit], BallisticOptionBoxWidths[bit]);
+        ballisticOptionBoxes[bit] =
+            MakeCheckBox(this, BallisticOptionBoxIds[bit],
+                         FromModelText(MouseBallisticOptionName(bit, TextLanguage::German)),
+                         BallisticOptionBoxX, BallisticOptionBoxRows[bit], BallisticOptionBoxWidths[bit]);
     }
 
     MakeLabel(this, BallisticTableLabelId, QStringLiteral("Ballistische Tabelle"), 4, 261, 58);
@@ -200,10 +197,10 @@ void CFormViewMouse::ApplyLanguage() {
     // The list entries and the ballistic check boxes have no string ids: the model words them.
     const TextLanguage language = TextLanguageOf(LanguageTagFor(this));
     for (int position = 0; position < MouseFunctionCount; ++position) {
-        functionList->setItemText(position, Text(MouseFunctionName(position, language)));
+        functionList->setItemText(position, FromModelText(MouseFunctionName(position, language)));
     }
     for (std::size_t bit = 0; bit < ballisticOptionBoxes.size(); ++bit) {
-        ballisticOptionBoxes[bit]->setText(Text(MouseBallisticOptionName(bit, language)));
+        ballisticOptionBoxes[bit]->setText(FromModelText(MouseBallisticOptionName(bit, language)));
     }
     WidenToFitText(this);
 }
