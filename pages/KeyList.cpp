@@ -11,11 +11,11 @@ namespace r27 {
 namespace {
 constexpr int RowRole = Qt::UserRole + 1;
 constexpr int GroupRole = Qt::UserRole + 2;
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 } // namespace
+
+QString KeyRowText(KeyTableView table, std::size_t row, TextLanguage language) {
+    return row == NoneRow ? FromModelText(NoneEntryText(language)) : FromModelText(table[row].description);
+}
 
 int KeyGroupTextId(KeyGroup group) {
     return text::FirstKeyGroupHeading + int(group) - int(KeyGroup::Letters);
@@ -37,7 +37,7 @@ KeyList::KeyList(QWidget* dialog, int id, int x, int y, int width, KeyTableView 
             model_->appendRow(heading);
         }
         for (const std::size_t row : group.rows) {
-            auto* entry = new QStandardItem(Text(table[row].description));
+            auto* entry = new QStandardItem(KeyRowText(table, row, TextLanguage::German));
             entry->setData(qulonglong(row), RowRole);
             entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             model_->appendRow(entry);
@@ -82,9 +82,8 @@ void KeyList::ApplyLanguage(const QString& tag) {
         const QVariant group = item->data(GroupRole);
         if (group.isValid()) {
             item->setText(LoadLangString(std::uint16_t(KeyGroupTextId(KeyGroup(group.toInt()))), tag));
-        } else if (RowAt(position) == NoneRow) {
-            // The row that chooses no key is no key name, so it is worded in the window's language.
-            item->setText(FromModelText(NoneEntryText(TextLanguageOf(tag))));
+        } else if (const std::optional<std::size_t> row = RowAt(position); row == NoneRow) {
+            item->setText(KeyRowText(table_, *row, TextLanguageOf(tag)));
         }
     }
 }

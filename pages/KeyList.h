@@ -8,13 +8,20 @@
 #include <cstddef>
 #include <optional>
 
+#include "model/TextLanguage.h"
+
 class QStandardItemModel;
 
 namespace r27 {
 
+// How the key lists and the search's matches show a row of a key table: its key name, which is the same in
+// every language, or for the row that chooses no key, that choice in `language`.
+QString KeyRowText(KeyTableView table, std::size_t row, TextLanguage language);
+
 // The key list of the key dialogs: the rows of a key table, "None" first and then grouped under headings
-// that cannot be chosen (GroupKeyRows). An entry's position in the list is therefore not its row in the
-// table; the dialogs choose and read rows, which is what their codes are made of.
+// that cannot be chosen (GroupKeyRows); each row shows as KeyRowText. An entry's position in the list is
+// therefore not its row in the table; the dialogs choose and read rows, which is what their codes are made
+// of.
 class KeyList : public QComboBox {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include "model/KeySearch.h"
 #include "pages/DialogParts.h"
+#include "pages/KeyList.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
@@ -53,6 +54,7 @@ void KeySearchBox::ApplyLanguage(const QString& tag) {
     SetLangItemText(label_->window(), LabelId, tag);
     field->setPlaceholderText(LoadLangString(text::KeySearchHint, tag));
     noMatchText_ = LoadLangString(text::KeySearchNoMatch, tag);
+    language_ = TextLanguageOf(tag);
 }
 
 bool KeySearchBox::HasMatch() const {
@@ -68,9 +70,7 @@ void KeySearchBox::ShowMatches(const QString& query) {
     }
     const std::vector<std::size_t> rows = SearchKeys(table_, query.toStdString());
     for (const std::size_t row : rows) {
-        const std::string_view description = table_[row].description;
-        auto* item =
-            new QListWidgetItem(QString::fromUtf8(description.data(), qsizetype(description.size())));
+        auto* item = new QListWidgetItem(KeyRowText(table_, row, language_));
         item->setData(RowRole, qulonglong(row));
         matches->addItem(item);
     }

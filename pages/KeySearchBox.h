@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KeyUsageTable.h"
+#include "model/TextLanguage.h"
 
 #include <QObject>
 
@@ -63,6 +64,7 @@ private:
     QWidget* home_;
     QLabel* label_;
     QString noMatchText_;
+    TextLanguage language_ = TextLanguage::German;
 };
 
 } // namespace r27

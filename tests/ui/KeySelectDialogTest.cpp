@@ -523,6 +523,11 @@ TEST(KeySearchTest, ArrowsAndAClickChooseOtherMatches) {
                       matches->visualItemRect(matches->item(0)).center());
     EXPECT_EQ(Selected(dialog.keyList), KeyRow(0x4B));
     EXPECT_FALSE(matches->isVisible());
+
+    // The row that chooses no key is no key name: it shows in the dialog's language, as in the list.
+    dialog.search->Focus();
+    Type(&dialog, "keine");
+    EXPECT_EQ(Matches(dialog.search).value(0), "Keine");
 }
 
 TEST(KeySearchTest, EscapeEmptiesTheSearchAndGivesTheKeysBackToCapture) {
