@@ -3,7 +3,7 @@
 #include "app/CommandIcons.h"
 #include "app/FileMessages.h"
 #include "app/Version.h"
-#include "model/KeypadBackups.h"
+#include "files/KeypadBackups.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"

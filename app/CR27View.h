@@ -7,8 +7,8 @@
 #include "app/EditorSettings.h"
 #include "app/KeytableCommands.h"
 #include "app/SeeAndCompareCommands.h"
-#include "device/CHidDevice.h"
-#include "device/HidBackend.h"
+#include "device/link/CHidDevice.h"
+#include "device/link/HidBackend.h"
 
 #include <QString>
 #include <QWidget>

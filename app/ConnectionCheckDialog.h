@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ConnectionCheck.h"
+#include "device/check/ConnectionCheck.h"
 
 #include <QDialog>
 #include <QString>

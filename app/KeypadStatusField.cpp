@@ -1,7 +1,7 @@
 #include "app/KeypadStatusField.h"
 
 #include "app/PresenceWatcher.h"
-#include "device/PresenceWatch.h"
+#include "device/watch/PresenceWatch.h"
 #include "model/PrintableText.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/KeypadPresence.h"
+#include "device/link/KeypadPresence.h"
 
 #include <QLabel>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/PresenceWatcher.h"
 
-#include "device/PresenceWatch.h"
+#include "device/watch/PresenceWatch.h"
 
 #include <QSocketNotifier>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/Transfers.h"
+#include "device/link/Transfers.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "device/CHidDevice.h"
-#include "device/KeypadEmulator.h"
-#include "device/Transfers.h"
+#include "device/emulator/KeypadEmulator.h"
+#include "device/link/CHidDevice.h"
+#include "device/link/Transfers.h"
 
 namespace r27 {
 namespace {

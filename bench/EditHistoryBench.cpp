@@ -9,7 +9,7 @@
 #include "app/CMainFrame.h"
 #include "app/CR27View.h"
 #include "app/EditorState.h"
-#include "device/KeypadEmulator.h"
+#include "device/emulator/KeypadEmulator.h"
 #include "uibase/ResourceIds.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "model/AtomicFile.h"
+#include "files/AtomicFile.h"
+#include "files/KeytableFiles.h"
 #include "model/EditorFileState.h"
-#include "model/KeytableFile.h"
 
 namespace {
 

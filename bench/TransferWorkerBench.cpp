@@ -10,9 +10,9 @@
 #include <chrono>
 
 #include "app/TransferRunner.h"
-#include "device/CHidDevice.h"
-#include "device/KeypadEmulator.h"
-#include "device/Transfers.h"
+#include "device/emulator/KeypadEmulator.h"
+#include "device/link/CHidDevice.h"
+#include "device/link/Transfers.h"
 #include "uibase/LanguageText.h"
 
 namespace r27 {

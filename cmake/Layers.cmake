@@ -1,6 +1,6 @@
 # The folders of the source tree and the folders each one may use: the one table of the project's layering.
 #
-# A layer folder is built into one static library, r27_<folder>, that links exactly the layers it may use
+# A layer folder is built into one static library, r27_<folder> (a "/" in the folder becoming "_"), that links exactly the layers it may use
 # (r27_add_layer). The test "layout" holds every C++ file to the same table: a file may include from its
 # own folder and from the folders its folder may use, nothing else. A folder may use only folders declared
 # above it, so the table is also the order of the layers, lowest first.
@@ -20,28 +20,45 @@ endfunction()
 
 # The layers.
 r27_folder(model)
-r27_folder(device USES model)
-r27_folder(sheet USES model)
-r27_folder(uibase USES model)
-r27_folder(pages USES uibase device model)
-r27_folder(app USES pages uibase sheet device model)
+r27_folder(files USES model)
+r27_folder(device/link USES files model)
+r27_folder(device/emulator USES device/link files model)
+r27_folder(device/check USES device/emulator device/link files model)
+r27_folder(device/watch USES device/check device/emulator device/link files model)
+r27_folder(sheet USES files model)
+r27_folder(uibase USES files model)
+r27_folder(pages USES uibase device/link files model)
+r27_folder(app USES pages uibase sheet device/watch device/check device/emulator device/link files model)
 # The programs, benchmarks and tests above them.
-r27_folder(tools/r27ctl USES sheet device model)
-r27_folder(bench USES app pages uibase sheet device model)
+r27_folder(tools/r27ctl USES sheet device/watch device/check device/emulator device/link files model)
+r27_folder(bench USES app pages uibase sheet device/watch device/check device/emulator device/link files model)
 r27_folder(tests/model USES model)
-r27_folder(tests/device USES tests/model device model)
+r27_folder(tests/files USES tests/model files model)
+r27_folder(tests/device USES tests/files tests/model device/watch device/check device/emulator device/link files model)
 r27_folder(tests/sheet USES tests/model sheet model)
-r27_folder(tests/fuzz USES uibase device model)
-r27_folder(tests/ui USES app pages uibase sheet device model tests/model)
+r27_folder(tests/fuzz USES uibase device/check device/emulator device/link files model)
+r27_folder(tests/ui USES app pages uibase sheet device/watch device/check device/emulator device/link files model tests/files tests/model)
+
+# r27_layer_target(<out> <folder>): the library target of a layer folder, r27_<folder> with "/" as "_"
+# (device/link is r27_device_link).
+function(r27_layer_target out folder)
+    string(REPLACE "/" "_" target "r27_${folder}")
+    set(${out} ${target} PARENT_SCOPE)
+endfunction()
 
 # r27_add_layer(<folder> <sources>...): the static library of a layer folder, linked to the layers it may
 # use. Sources are relative to the folder.
 function(r27_add_layer folder)
-    add_library(r27_${folder} STATIC ${ARGN})
+    r27_layer_target(target ${folder})
+    add_library(${target} STATIC ${ARGN})
     get_property(uses GLOBAL PROPERTY R27_FOLDER_USES_${folder})
-    list(TRANSFORM uses PREPEND r27_)
-    target_link_libraries(r27_${folder} PUBLIC ${uses})
-    r27_set_warnings(r27_${folder})
+    set(libraries "")
+    foreach(used IN LISTS uses)
+        r27_layer_target(library ${used})
+        list(APPEND libraries ${library})
+    endforeach()
+    target_link_libraries(${target} PUBLIC ${libraries})
+    r27_set_warnings(${target})
 endfunction()
 
 # The table as arguments of the layout check: one "folder=used,used" per folder.

@@ -1,31 +1,17 @@
 #include "model/FileFingerprint.h"
 
-#include "model/RegularFile.h"
-
-#include <cerrno>
-#include <vector>
-
 namespace r27 {
+
+std::uint64_t ContentHash(std::span<const std::uint8_t> bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325u; // FNV-1a
+    for (const std::uint8_t b : bytes) {
+        hash = (hash ^ b) * 0x100000001b3u;
+    }
+    return hash;
+}
 
 FileFingerprint FingerprintOf(std::span<const std::uint8_t> bytes) {
     return FileFingerprint{bytes.size(), ContentHash(bytes)};
-}
-
-FileChange CompareWithFile(const std::filesystem::path& path, const FileFingerprint& fingerprint,
-                           std::size_t limit) {
-    RegularFile file(path);
-    if (file.Status() == FileOpenStatus::Failed && (file.Error() == ENOENT || file.Error() == ENOTDIR)) {
-        return FileChange::Gone;
-    }
-    if (file.Status() != FileOpenStatus::Ok ||
-        static_cast<std::uint64_t>(file.Identity().size) != fingerprint.size) {
-        return FileChange::Changed;
-    }
-    std::vector<std::uint8_t> bytes;
-    if (!file.ReadAll(limit, bytes) || bytes.size() > limit) {
-        return FileChange::Changed;
-    }
-    return FingerprintOf(bytes) == fingerprint ? FileChange::Unchanged : FileChange::Changed;
 }
 
 } // namespace r27

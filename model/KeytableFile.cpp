@@ -2,17 +2,11 @@
 
 #include <iterator>
 #include <string_view>
-#include <system_error>
 
-#include "model/AtomicFile.h"
 #include "model/HexNumber.h"
-#include "model/PrintableText.h"
-#include "model/RegularFile.h"
 
 namespace r27 {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::size_t CustomBytesLine = 1;
 constexpr std::size_t LockKeyLine = 2;
@@ -74,28 +68,16 @@ void AppendHexLine(std::vector<std::uint8_t>& out, std::span<const std::uint8_t>
 constexpr std::size_t SavedKeytableSize =
     2 * (KeytableLineCount + 16 + 32 + 2 + 32 + 32 + 16 + 2 + 2 * ImageSize);
 
-std::string Located(const fs::path& path, std::string_view reason) {
-    return DisplayPath(path) + ": " + std::string(reason);
-}
+} // namespace
 
-std::string ErrnoText(int error) {
-    return std::generic_category().message(error);
-}
-
-std::string TooLargeReason() {
+std::string KeytableTooLargeReason() {
     return "file is larger than " + std::to_string(MaxKeytableFileSize) +
            " bytes, far too large for a keytable file";
 }
 
-KeytableReadResult RefuseBySystem(const fs::path& path, int error, std::string_view reason) {
-    return {std::nullopt, Located(path, reason), FileProblem{Kind::System, error, 0}};
-}
-
-} // namespace
-
 KeytableReadResult ParseKeytable(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > MaxKeytableFileSize) {
-        return Refuse(Kind::TooLarge, MaxKeytableFileSize, TooLargeReason());
+        return Refuse(Kind::TooLarge, MaxKeytableFileSize, KeytableTooLargeReason());
     }
     if (bytes.empty()) {
         return Refuse(Kind::Empty, 0, "file is empty");
@@ -171,39 +153,6 @@ std::vector<std::uint8_t> SerializeKeytable(const KeytableData& data) {
         AppendHexLine(out, std::span(data.image).subspan(offset, BlockSize));
     }
     return out;
-}
-
-KeytableReadResult ReadKeytableFile(const fs::path& path, FileFingerprint* fingerprint) {
-    RegularFile file(path);
-    switch (file.Status()) {
-    case FileOpenStatus::Ok:
-        break;
-    case FileOpenStatus::Failed:
-        return RefuseBySystem(path, file.Error(), ErrnoText(file.Error()));
-    case FileOpenStatus::Directory:
-        return Refuse(Kind::Directory, 0, Located(path, "is a directory"));
-    case FileOpenStatus::NotRegular:
-        return Refuse(Kind::NotRegularFile, 0, Located(path, "is not a regular file"));
-    }
-    if (static_cast<std::uint64_t>(file.Identity().size) > MaxKeytableFileSize) {
-        return Refuse(Kind::TooLarge, MaxKeytableFileSize, Located(path, TooLargeReason()));
-    }
-    std::vector<std::uint8_t> bytes;
-    if (!file.ReadAll(MaxKeytableFileSize, bytes)) {
-        return RefuseBySystem(path, file.Error(), "read error: " + ErrnoText(file.Error()));
-    }
-    if (fingerprint != nullptr) {
-        *fingerprint = FingerprintOf(bytes);
-    }
-    KeytableReadResult result = ParseKeytable(bytes);
-    if (!result) {
-        result.error = Located(path, result.error);
-    }
-    return result;
-}
-
-std::string WriteKeytableFile(const fs::path& path, const KeytableData& data, FileProblem* problem) {
-    return WriteFileAtomically(path, SerializeKeytable(data), problem);
 }
 
 } // namespace r27

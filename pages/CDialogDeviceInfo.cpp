@@ -1,6 +1,6 @@
 #include "pages/CDialogDeviceInfo.h"
 
-#include "device/Transfers.h"
+#include "device/link/Transfers.h"
 #include "uibase/BusyCursor.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"

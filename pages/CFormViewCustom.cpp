@@ -1,6 +1,6 @@
 #include "pages/CFormViewCustom.h"
 
-#include "device/CHidDevice.h"
+#include "device/link/CHidDevice.h"
 #include "model/HexNumber.h"
 #include "pages/CHexEdit.h"
 #include "pages/DialogParts.h"

@@ -1,6 +1,6 @@
 #include "pages/CFormViewMouse.h"
 
-#include "device/CHidDevice.h"
+#include "device/link/CHidDevice.h"
 #include "pages/CHexEdit.h"
 #include "pages/DialogParts.h"
 #include "uibase/Controls.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/Protocol.h"
+#include "device/link/Protocol.h"
 #include "model/MouseSettings.h"
 #include "pages/PageEdit.h"
 

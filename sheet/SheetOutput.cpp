@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "model/PrintableText.h"
 
 namespace r27 {

@@ -1,8 +1,8 @@
 #include "uibase/LanguageText.h"
 
+#include "files/RegularFile.h"
 #include "model/DebugOutput.h"
 #include "model/LanguageModuleText.h"
-#include "model/RegularFile.h"
 #include "uibase/Controls.h"
 
 #include <QCoreApplication>

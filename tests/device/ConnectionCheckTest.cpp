@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "device/ConnectionCheck.h"
-#include "device/SystemFiles.h"
+#include "device/check/ConnectionCheck.h"
+#include "device/check/SystemFiles.h"
 #include "tests/model/TemporaryFolder.h"
 
 namespace r27 {

@@ -12,12 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "device/CHidDevice.h"
-#include "device/EmulatorState.h"
-#include "device/KeypadEmulator.h"
-#include "device/StateFileLock.h"
-#include "device/Transfers.h"
-#include "model/AtomicFile.h"
+#include "device/emulator/EmulatorState.h"
+#include "device/emulator/KeypadEmulator.h"
+#include "device/emulator/StateFileLock.h"
+#include "device/link/CHidDevice.h"
+#include "device/link/Transfers.h"
+#include "files/AtomicFile.h"
 #include "tests/model/TemporaryFolder.h"
 
 namespace r27 {

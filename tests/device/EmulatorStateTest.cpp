@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
-#include "device/BackendFactory.h"
-#include "device/CHidDevice.h"
-#include "device/EmulatorState.h"
-#include "device/HidapiBackend.h"
-#include "device/KeypadEmulator.h"
-#include "device/Transfers.h"
-#include "tests/model/FifoSwap.h"
+#include "device/emulator/EmulatorState.h"
+#include "device/emulator/KeypadEmulator.h"
+#include "device/link/CHidDevice.h"
+#include "device/link/HidapiBackend.h"
+#include "device/link/Transfers.h"
+#include "device/watch/BackendFactory.h"
+#include "tests/files/FifoSwap.h"
 #include "tests/model/TemporaryFolder.h"
 
 namespace r27 {

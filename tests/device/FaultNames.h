@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "device/KeypadEmulator.h"
+#include "device/emulator/KeypadEmulator.h"
 
 namespace r27::test {
 

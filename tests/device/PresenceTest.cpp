@@ -6,13 +6,13 @@
 #include <future>
 #include <thread>
 
-#include "device/CHidDevice.h"
-#include "device/EmulatorPlug.h"
-#include "device/KeypadEmulator.h"
-#include "device/KeypadPresence.h"
-#include "device/PresenceWatch.h"
-#include "device/StateFileLock.h"
-#include "device/Transfers.h"
+#include "device/emulator/EmulatorPlug.h"
+#include "device/emulator/KeypadEmulator.h"
+#include "device/emulator/StateFileLock.h"
+#include "device/link/CHidDevice.h"
+#include "device/link/KeypadPresence.h"
+#include "device/link/Transfers.h"
+#include "device/watch/PresenceWatch.h"
 #include "tests/model/TemporaryFolder.h"
 
 namespace r27 {

@@ -4,9 +4,9 @@
 #include <numeric>
 
 #include "ScriptedTransport.h"
-#include "device/CHidDevice.h"
-#include "device/Transfers.h"
-#include "model/KeytableFile.h"
+#include "device/link/CHidDevice.h"
+#include "device/link/Transfers.h"
+#include "files/KeytableFiles.h"
 #include "tests/model/TemporaryFolder.h"
 
 namespace r27 {

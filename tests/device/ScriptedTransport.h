@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "device/CHidDevice.h"
-#include "device/HidBackend.h"
-#include "device/Protocol.h"
+#include "device/link/CHidDevice.h"
+#include "device/link/HidBackend.h"
+#include "device/link/Protocol.h"
 
 namespace r27::test {
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "device/BackendFactory.h"
-#include "device/CHidDevice.h"
-#include "device/KeypadEmulator.h"
-#include "device/Transfers.h"
+#include "device/emulator/KeypadEmulator.h"
+#include "device/link/CHidDevice.h"
+#include "device/link/Transfers.h"
+#include "device/watch/BackendFactory.h"
+#include "files/KeypadBackups.h"
+#include "files/KeytableFiles.h"
 #include "model/EditorFileState.h"
-#include "model/KeypadBackups.h"
 #include "tests/device/FaultNames.h"
 #include "tests/model/TemporaryFolder.h"
 

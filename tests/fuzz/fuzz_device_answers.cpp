@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "device/CHidDevice.h"
-#include "device/Transfers.h"
+#include "device/link/CHidDevice.h"
+#include "device/link/Transfers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "device/EmulatorState.h"
+#include "device/emulator/EmulatorState.h"
 
 // Any text is either refused with a reason or read into a state that is written back and read again
 // unchanged.

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "device/SystemFiles.h"
+#include "device/check/SystemFiles.h"
 
 // The connection check's readers of the system's files: a udev rules file, a logind session record and
 // an access control list attribute may hold anything. Each is read without a fault, and what a list says

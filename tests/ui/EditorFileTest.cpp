@@ -4,7 +4,7 @@
 #include "app/EditorState.h"
 #include "app/FileMessages.h"
 #include "app/Version.h"
-#include "device/KeypadEmulator.h"
+#include "device/emulator/KeypadEmulator.h"
 #include "model/KeytableFile.h"
 #include "pages/CFormViewCustom.h"
 #include "sheet/KeymapSheet.h"

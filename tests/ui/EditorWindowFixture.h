@@ -2,8 +2,8 @@
 
 #include "app/CMainFrame.h"
 #include "app/CR27View.h"
-#include "device/KeypadEmulator.h"
-#include "device/PresenceWatch.h"
+#include "device/emulator/KeypadEmulator.h"
+#include "device/watch/PresenceWatch.h"
 #include "model/DebugOutput.h"
 #include "model/EditorFileState.h"
 #include "uibase/LanguageText.h"

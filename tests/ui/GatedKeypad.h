@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/KeypadEmulator.h"
+#include "device/emulator/KeypadEmulator.h"
 
 #include <atomic>
 #include <condition_variable>

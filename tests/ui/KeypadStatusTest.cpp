@@ -1,6 +1,6 @@
 #include "app/ConnectionCheckDialog.h"
 #include "app/KeypadStatusField.h"
-#include "device/EmulatorPlug.h"
+#include "device/emulator/EmulatorPlug.h"
 #include "tests/model/TemporaryFolder.h"
 #include "tests/ui/EditorWindowFixture.h"
 #include "tests/ui/ModalWatcher.h"

@@ -1,6 +1,6 @@
 #include "uibase/LanguageText.h"
 #include "model/DebugOutput.h"
-#include "tests/model/FifoSwap.h"
+#include "tests/files/FifoSwap.h"
 #include "tests/ui/QtPrinting.h"
 #include "uibase/Controls.h"
 

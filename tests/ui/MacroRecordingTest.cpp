@@ -3,8 +3,8 @@
 
 #include "app/CR27View.h"
 #include "app/EditorState.h"
+#include "files/KeytableFiles.h"
 #include "model/KeyUsageTable.h"
-#include "model/KeytableFile.h"
 #include "pages/CDialogCellTime.h"
 #include "pages/CDialogKeySelectMacro.h"
 #include "pages/CFormViewMacro.h"

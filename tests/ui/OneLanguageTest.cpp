@@ -7,7 +7,7 @@
 #include "app/CompareDialog.h"
 #include "app/ConnectionCheckDialog.h"
 #include "app/KeypadStatusField.h"
-#include "device/Protocol.h"
+#include "device/link/Protocol.h"
 #include "model/ConfigurationDiff.h"
 #include "model/ConfigurationText.h"
 #include "model/LockKeys.h"

@@ -2,8 +2,8 @@
 #include "tests/ui/KeyEvents.h"
 #include "tests/ui/QtPrinting.h"
 
-#include "device/CHidDevice.h"
-#include "device/KeypadEmulator.h"
+#include "device/emulator/KeypadEmulator.h"
+#include "device/link/CHidDevice.h"
 #include "pages/CFormViewCustom.h"
 #include "pages/CFormViewMouse.h"
 #include "pages/CHexEdit.h"

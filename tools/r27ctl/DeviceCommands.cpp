@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "device/BackendFactory.h"
-#include "device/CHidDevice.h"
-#include "device/Transfers.h"
+#include "device/link/CHidDevice.h"
+#include "device/link/Transfers.h"
+#include "device/watch/BackendFactory.h"
+#include "files/KeypadBackups.h"
+#include "files/KeytableFiles.h"
 #include "model/EditorFileState.h"
 #include "model/FnLayers.h"
-#include "model/KeypadBackups.h"
-#include "model/KeytableFile.h"
 #include "model/PrintableText.h"
 #include "tools/r27ctl/Arguments.h"
 #include "tools/r27ctl/Command.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "device/ConnectionCheck.h"
+#include "device/check/ConnectionCheck.h"
 
 namespace r27ctl {
 

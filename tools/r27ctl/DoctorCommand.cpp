@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "device/ConnectionCheck.h"
-#include "device/EmulatorPlug.h"
+#include "device/check/ConnectionCheck.h"
+#include "device/emulator/EmulatorPlug.h"
 #include "model/PrintableText.h"
 #include "tools/r27ctl/Command.h"
 #include "tools/r27ctl/ExitCodes.h"

@@ -4,12 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/KeytableFiles.h"
 #include "model/ConfigurationText.h"
 #include "model/EditorFileState.h"
 #include "model/FnLayers.h"
 #include "model/KeyAssignmentCode.h"
 #include "model/KeyPositions.h"
-#include "model/KeytableFile.h"
 #include "model/PrintableText.h"
 #include "tools/r27ctl/Arguments.h"
 #include "tools/r27ctl/Command.h"

@@ -1,0 +1,470 @@
+#include "files/AtomicFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "model/PrintableText.h"
+
+namespace r27 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::function<void(const fs::path&)>& WriteHook() {
+    static std::function<void(const fs::path&)> hook;
+    return hook;
+}
+
+std::function<void(DurableWriteStep)>& DurableWriteObserver() {
+    static std::function<void(DurableWriteStep)> observer;
+    return observer;
+}
+
+void Reached(DurableWriteStep step) {
+    if (const auto& observer = DurableWriteObserver()) {
+        observer(step);
+    }
+}
+
+// A descriptor closed with its owner.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int descriptor) : descriptor(descriptor) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(Descriptor&& other) noexcept : descriptor(std::exchange(other.descriptor, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            descriptor = std::exchange(other.descriptor, -1);
+        }
+        return *this;
+    }
+    int Get() const { return descriptor; }
+    bool IsOpen() const { return descriptor >= 0; }
+    int Release() { return std::exchange(descriptor, -1); }
+    void Reset() {
+        if (descriptor >= 0) {
+            ::close(std::exchange(descriptor, -1));
+        }
+    }
+
+private:
+    int descriptor = -1;
+};
+
+// A folder for *at calls: opened for reading where the user may, otherwise only as a path (enough to
+// look up, create and rename its entries).
+Descriptor OpenFolder(int base, const fs::path& path) {
+    const char* name = path.empty() ? "." : path.c_str();
+    Descriptor folder(::openat(base, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsOpen() && errno == EACCES) {
+        folder = Descriptor(::openat(base, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    return folder;
+}
+
+// Without this, a crash soon after the rename can leave the old name pointing at the old file, although
+// the caller was told that the new one is in place.
+void SyncFolder(int folder) {
+    const Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The file is in place whatever this says; a file system that cannot sync folders (EINVAL) keeps its
+    // renames in order by itself, and a folder the user may not read cannot be synced by him.
+    if (readable.IsOpen() && ::fsync(readable.Get()) == 0) {
+        Reached(DurableWriteStep::FolderSynced);
+    }
+}
+
+// Why a save did not happen, in both forms; no problem means go ahead.
+struct Refusal {
+    FileProblem problem;
+    std::string text;
+
+    explicit operator bool() const { return problem.kind != FileProblem::Kind::None; }
+};
+
+Refusal Refused(const fs::path& path, FileProblem::Kind kind, const std::string& reason) {
+    return {FileProblem{kind, 0, 0}, DisplayPath(path) + ": " + reason};
+}
+
+Refusal CannotSave(const fs::path& path, int error) {
+    return {FileProblem{FileProblem::Kind::System, error, 0},
+            DisplayPath(path) + ": cannot save: " +
+                (error != 0 ? std::generic_category().message(error) : std::string("write error"))};
+}
+
+// The umask, read without changing it (umask() can only be read by setting it, which would race with
+// files other threads create meanwhile).
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// The kernel's protected_symlinks rule: in a folder where others may put links, only a link of the user or
+// of the folder's owner is followed.
+bool MayFollowLink(const struct stat& folder, const struct stat& link) {
+    const bool othersMayWrite = (folder.st_mode & S_ISVTX) != 0 || (folder.st_mode & S_IWOTH) != 0;
+    return !othersMayWrite || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// The file a save replaces, found once: the folder it lies in, held open, and its name there.
+struct Target {
+    Descriptor folder;
+    // Names the folder in messages and for the test hook.
+    fs::path folderPath;
+    std::string name;
+    bool exists = false;
+    struct stat info {};
+};
+
+// A link's text, which may be as long as a path.
+std::optional<std::string> ReadLink(int folder, const std::string& name, int& error) {
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t length = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+        error = length < 0 ? errno : ENAMETOOLONG;
+        return std::nullopt;
+    }
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+// Splits a path into the folder to open and the name in it; a path that ends in a folder ("dir/", "/",
+// "..") is looked at as the folder's "." so that it is refused as a folder.
+void Split(const fs::path& path, fs::path& folder, std::string& name) {
+    const std::string last = path.filename().string();
+    if (last.empty() || last == "." || last == "..") {
+        folder = path;
+        name = ".";
+    } else {
+        folder = path.parent_path();
+        name = last;
+    }
+}
+
+// Finds what a save to `path` replaces, following links as the kernel would let the user follow them.
+Refusal FindTarget(const fs::path& path, const AtomicWriteOptions& options, Target& target) {
+    fs::path folder;
+    Split(path, folder, target.name);
+    target.folder = OpenFolder(AT_FDCWD, folder);
+    target.folderPath = folder;
+    if (!target.folder.IsOpen()) {
+        return CannotSave(path, errno);
+    }
+    constexpr int MaxLinks = 40;
+    for (int links = 0;; ++links) {
+        if (::fstatat(target.folder.Get(), target.name.c_str(), &target.info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) {
+                return CannotSave(path, errno);
+            }
+            if (links > 0) {
+                return Refused(path, FileProblem::Kind::LinkToNothing,
+                               "is a symbolic link to a file that does not exist");
+            }
+            return {};
+        }
+        if (!S_ISLNK(target.info.st_mode)) {
+            break;
+        }
+        struct stat folderInfo {};
+        if (::fstat(target.folder.Get(), &folderInfo) != 0) {
+            return CannotSave(path, errno);
+        }
+        if (!MayFollowLink(folderInfo, target.info)) {
+            return Refused(path, FileProblem::Kind::ForeignLink,
+                           "is a symbolic link of another user in a folder where others may write");
+        }
+        if (options.ownFileOnly && target.info.st_uid != ::geteuid()) {
+            return Refused(path, FileProblem::Kind::NotOwnFile, "belongs to another user");
+        }
+        if (links == MaxLinks) {
+            return CannotSave(path, ELOOP);
+        }
+        int error = 0;
+        const auto text = ReadLink(target.folder.Get(), target.name, error);
+        if (!text) {
+            return CannotSave(path, error);
+        }
+        fs::path next;
+        Split(*text, next, target.name);
+        if (!next.empty()) {
+            Descriptor opened = OpenFolder(target.folder.Get(), next);
+            if (!opened.IsOpen()) {
+                return errno == ENOENT ? Refused(path, FileProblem::Kind::LinkToNothing,
+                                                 "is a symbolic link to a file that does not exist")
+                                       : CannotSave(path, errno);
+            }
+            target.folder = std::move(opened);
+            target.folderPath = fs::path(*text).is_absolute() ? next : target.folderPath / next;
+        }
+    }
+    if (S_ISDIR(target.info.st_mode)) {
+        return Refused(path, FileProblem::Kind::Directory, "is a directory");
+    }
+    if (!S_ISREG(target.info.st_mode)) {
+        return Refused(path, FileProblem::Kind::NotRegularFile, "is not a regular file");
+    }
+    if (options.ownFileOnly && target.info.st_uid != ::geteuid()) {
+        return Refused(path, FileProblem::Kind::NotOwnFile, "belongs to another user");
+    }
+    target.exists = true;
+    return {};
+}
+
+// What lies at the target now, to compare with what the caller read.
+FileSnapshot FingerprintOf(int folder, const std::string& name) {
+    FileSnapshot fingerprint;
+    const Descriptor file(
+        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!file.IsOpen() || ::fstat(file.Get(), &info) != 0) {
+        // Gone (or unreadable): either way not the file read.
+        fingerprint.exists = errno != ENOENT;
+        return fingerprint;
+    }
+    fingerprint.exists = true;
+    fingerprint.identity = IdentityOf(info);
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    fingerprint.contentHash = ContentHash(bytes);
+    return fingerprint;
+}
+
+// The temporary file beside the target: created afresh, never opened where something already lies. Its
+// name is short, so that a target whose name has the maximum length can be saved.
+class TemporaryFile {
+public:
+    TemporaryFile(int folder, mode_t mode) : folder(folder) {
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && !descriptor.IsOpen(); ++attempt) {
+            char text[32];
+            std::snprintf(text, sizeof text, ".r27-%08x.tmp", static_cast<unsigned>(random()));
+            name = text;
+            descriptor = Descriptor(
+                ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+            error = descriptor.IsOpen() ? 0 : errno;
+            if (!descriptor.IsOpen() && error != EEXIST) {
+                break;
+            }
+        }
+        created = descriptor.IsOpen();
+    }
+    // Removes the file unless it was renamed into place.
+    ~TemporaryFile() {
+        descriptor.Reset();
+        if (created && !kept) {
+            ::unlinkat(folder, name.c_str(), 0);
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool IsOpen() const { return descriptor.IsOpen(); }
+    int Handle() const { return descriptor.Get(); }
+    int Error() const { return error; }
+    const std::string& Name() const { return name; }
+
+    bool Write(std::span<const std::uint8_t> bytes) {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(descriptor.Get(), bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                error = written < 0 ? errno : EIO;
+                return false;
+            }
+            bytes = bytes.subspan(static_cast<std::size_t>(written));
+        }
+        return true;
+    }
+    // A crash after the rename must not leave the new name on a file whose bytes never reached the disk.
+    bool Sync() {
+        while (::fsync(descriptor.Get()) != 0) {
+            if (errno != EINTR) {
+                error = errno;
+                return false;
+            }
+        }
+        Reached(DurableWriteStep::FileSynced);
+        return true;
+    }
+    // A file system may report a failed write only when the file is closed.
+    bool Close() {
+        if (!descriptor.IsOpen()) {
+            return true;
+        }
+        // The descriptor is gone whatever close says; it must not be closed again.
+        if (::close(descriptor.Release()) != 0 && errno != EINTR) {
+            error = errno;
+            return false;
+        }
+        return true;
+    }
+    bool RenameTo(const std::string& target) {
+        if (::renameat(folder, name.c_str(), folder, target.c_str()) != 0) {
+            error = errno;
+            return false;
+        }
+        kept = true;
+        Reached(DurableWriteStep::Renamed);
+        return true;
+    }
+
+private:
+    int folder;
+    std::string name;
+    Descriptor descriptor;
+    int error = 0;
+    bool created = false;
+    bool kept = false;
+};
+
+// The owner is kept where the process may set it (root, or a group the user belongs to); otherwise the
+// file is the user's, with the same permission bits.
+void KeepOwner(int descriptor, const struct stat& target) {
+    if (target.st_uid == ::geteuid() && target.st_gid == ::getegid()) {
+        return;
+    }
+    if (::fchown(descriptor, target.st_uid, target.st_gid) == 0) {
+        return;
+    }
+    // Not allowed to give the file away: at least the group, when the user belongs to it.
+    if (::fchown(descriptor, static_cast<uid_t>(-1), target.st_gid) != 0) {
+        // The file stays the user's own.
+    }
+}
+
+Refusal Replace(const fs::path& path, Target& target, std::span<const std::uint8_t> bytes,
+                const AtomicWriteOptions& options) {
+    const mode_t finalMode = target.exists ? (target.info.st_mode & 0777) : (0666 & ~CurrentUmask());
+
+    TemporaryFile file(target.folder.Get(), finalMode & 0600);
+    if (!file.IsOpen() || !file.Write(bytes)) {
+        return CannotSave(path, file.Error());
+    }
+    if (const auto& hook = WriteHook()) {
+        hook(target.folderPath / file.Name());
+    }
+    // Through the descriptor only: the temporary file's name could meanwhile lead somewhere else. A failure
+    // of either step leaves the file private, never more open than the target was.
+    if (target.exists) {
+        KeepOwner(file.Handle(), target.info);
+    }
+    if (::fchmod(file.Handle(), finalMode) != 0) {
+        // Stays at its private creation mode.
+    }
+    if (!file.Sync() || !file.Close()) {
+        return CannotSave(path, file.Error());
+    }
+    // As late as it can be: whatever another program wrote until now is noticed and kept.
+    if (options.expected != nullptr && FingerprintOf(target.folder.Get(), target.name) != *options.expected) {
+        return Refused(path, FileProblem::Kind::ChangedMeanwhile,
+                       "was changed by another program since it was read");
+    }
+    if (!file.RenameTo(target.name)) {
+        return CannotSave(path, file.Error());
+    }
+    SyncFolder(target.folder.Get());
+    if (options.written != nullptr) {
+        struct stat info {};
+        *options.written = FileSnapshot{};
+        if (::fstatat(target.folder.Get(), target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            *options.written = FileSnapshot{true, IdentityOf(info), ContentHash(bytes)};
+        }
+    }
+    return {};
+}
+
+std::string Report(Refusal refusal, FileProblem* problem) {
+    if (problem != nullptr) {
+        *problem = refusal.problem;
+    }
+    return std::move(refusal.text);
+}
+
+} // namespace
+
+std::string WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
+                                FileProblem* problem, const AtomicWriteOptions& options) {
+    Target target;
+    Refusal refusal = FindTarget(path, options, target);
+    if (!refusal) {
+        refusal = Replace(path, target, bytes, options);
+    }
+    return Report(std::move(refusal), problem);
+}
+
+std::string WriteFileAtomicallyIn(int folder, const fs::path& folderPath, const std::string& name,
+                                  std::span<const std::uint8_t> bytes, FileProblem* problem,
+                                  const AtomicWriteOptions& options) {
+    const fs::path path = folderPath / name;
+    Target target;
+    target.folder = Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    target.folderPath = folderPath;
+    target.name = name;
+    Refusal refusal;
+    if (!target.folder.IsOpen()) {
+        refusal = CannotSave(path, errno);
+    } else if (::fstatat(folder, name.c_str(), &target.info, AT_SYMLINK_NOFOLLOW) == 0) {
+        // A name in the caller's own folder: whatever lies there that is no regular file, a link included,
+        // is not followed.
+        target.exists = S_ISREG(target.info.st_mode);
+        if (S_ISDIR(target.info.st_mode)) {
+            refusal = Refused(path, FileProblem::Kind::Directory, "is a directory");
+        } else if (!target.exists) {
+            refusal = Refused(path, FileProblem::Kind::NotRegularFile, "is not a regular file");
+        } else if (options.ownFileOnly && target.info.st_uid != ::geteuid()) {
+            refusal = Refused(path, FileProblem::Kind::NotOwnFile, "belongs to another user");
+        }
+    } else if (errno != ENOENT) {
+        refusal = CannotSave(path, errno);
+    }
+    if (!refusal) {
+        refusal = Replace(path, target, bytes, options);
+    }
+    return Report(std::move(refusal), problem);
+}
+
+std::string CheckWriteTarget(const fs::path& path, FileProblem* problem, const AtomicWriteOptions& options) {
+    Target target;
+    return Report(FindTarget(path, options, target), problem);
+}
+
+void SetAtomicWriteHookForTesting(std::function<void(const fs::path& temporary)> hook) {
+    WriteHook() = std::move(hook);
+}
+
+void SetDurableWriteObserverForTesting(std::function<void(DurableWriteStep)> observer) {
+    DurableWriteObserver() = std::move(observer);
+}
+
+} // namespace r27
