@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "device/check/SystemFileText.h"
@@ -103,6 +104,30 @@ public:
     }
 };
 
+// The table file that stands in for udev, read at every look as udev would be asked anew.
+class UsbDeviceTableFile : public UsbDeviceSource {
+public:
+    explicit UsbDeviceTableFile(std::filesystem::path file) : file(std::move(file)) {}
+
+    std::vector<UsbDeviceFacts> Find(std::uint16_t vendorId, std::uint16_t productId) override {
+        const SystemFileText read = ReadSystemFile(file, TableFileLimit);
+        std::string error = read.problem;
+        std::optional<std::vector<UsbDeviceFacts>> devices;
+        if (read.text) {
+            devices = ParseUsbDeviceTable(*read.text, error);
+        }
+        if (!devices) {
+            DebugOutput(std::string(UsbDeviceTableVariable) + "=" + DisplayPath(file) +
+                        ": no devices: " + EscapeControlCharacters(error));
+            return {};
+        }
+        return UsbDeviceTable(std::move(*devices)).Find(vendorId, productId);
+    }
+
+private:
+    const std::filesystem::path file;
+};
+
 } // namespace
 
 std::unique_ptr<UsbDeviceSource> CreateUdevUsbDevices() {
@@ -114,19 +139,7 @@ std::unique_ptr<UsbDeviceSource> CreateSystemUsbDevices() {
     if (tableFile == nullptr || *tableFile == '\0') {
         return CreateUdevUsbDevices();
     }
-    const std::string name = std::string(UsbDeviceTableVariable) + "=" + EscapeControlCharacters(tableFile);
-    const SystemFileText read = ReadSystemFile(tableFile, TableFileLimit);
-    std::string error;
-    std::optional<std::vector<UsbDeviceFacts>> devices;
-    if (!read.text) {
-        error = read.problem;
-    } else {
-        devices = ParseUsbDeviceTable(*read.text, error);
-    }
-    if (!devices) {
-        DebugOutput(name + ": no devices: " + EscapeControlCharacters(error));
-    }
-    return std::make_unique<UsbDeviceTable>(devices.value_or(std::vector<UsbDeviceFacts>()));
+    return std::make_unique<UsbDeviceTableFile>(tableFile);
 }
 
 } // namespace r27

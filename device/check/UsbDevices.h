@@ -68,8 +68,8 @@ std::unique_ptr<UsbDeviceSource> CreateUdevUsbDevices();
 // a made-up tree.
 inline constexpr const char* UsbDeviceTableVariable = "R27_TEST_USB_DEVICES";
 
-// The machine's devices: udev's, or the table that UsbDeviceTableVariable names (one that cannot be read
-// holds no device, and says why on the debug channel).
+// The machine's devices: udev's, or the table that UsbDeviceTableVariable names, read at every look (one
+// that cannot be read holds no device, and says why on the debug channel).
 std::unique_ptr<UsbDeviceSource> CreateSystemUsbDevices();
 
 } // namespace r27

@@ -16,7 +16,12 @@ constexpr std::chrono::milliseconds StateFilePollInterval{500};
 
 class DevicePresenceWatch : public PresenceWatch {
 public:
-    DevicePresenceWatch() : devices(CreateSystemUsbDevices()), monitor(HidrawEventMonitor::Start()) {}
+    DevicePresenceWatch() : devices(CreateSystemUsbDevices()) {
+        // udev announces nothing of a made-up machine's table, which is looked at every two seconds instead.
+        if (const char* table = std::getenv(UsbDeviceTableVariable); table == nullptr || *table == '\0') {
+            monitor = HidrawEventMonitor::Start();
+        }
+    }
 
     // The connection check's own look, with the same answer to whether a node may be opened.
     KeypadPresence Look() override {

@@ -225,10 +225,12 @@ TEST(KeypadPresence, TheWindowsStatusAndTheConnectionCheckCannotDisagree) {
     const std::string keptEmulator = emulator == nullptr ? "" : emulator;
     ::unsetenv("R27_EMULATOR");
     ::setenv(UsbDeviceTableVariable, table.c_str(), 1);
+    // One watch for every machine: it looks anew each time, as the check does.
+    const auto watch = CreatePresenceWatchFromEnvironment();
     for (const auto& c : machines) {
         SCOPED_TRACE(c.what);
         std::ofstream(table) << c.table;
-        agree(*CreatePresenceWatchFromEnvironment(), c.presence);
+        agree(*watch, c.presence);
     }
     ::unsetenv(UsbDeviceTableVariable);
     if (!keptEmulator.empty()) {
