@@ -13,8 +13,8 @@ namespace r27 {
 // How the editor keeps learning whether the keypad is there, without sending it anything: a look that may
 // take a while and runs on a worker thread, and what calls for the next look (a descriptor that becomes
 // readable when devices come or go, or a time). The window knows only this, not how presence is learned.
-// Look is called on one worker thread; everything else on the window's thread. An implementation keeps
-// what the two sides use apart.
+// Look is called on one worker thread, Check on another; everything else on the window's thread. An
+// implementation keeps what the three use apart.
 class PresenceWatch {
 public:
     virtual ~PresenceWatch() = default;
@@ -28,8 +28,8 @@ public:
     virtual bool TakeEvents() { return false; }
     // The state file of the emulated keypad; empty for the machine's own devices.
     virtual std::filesystem::path EmulatorFile() const { return {}; }
-    // The connection check of what is watched, which explains what Look finds. It may take a moment and
-    // runs on a thread of its own, beside Look: an implementation shares nothing between the two.
+    // The connection check of what is watched, which explains what Look finds. It may take a moment, so
+    // it runs beside the window, and beside Look.
     virtual ConnectionReport Check() = 0;
 };
 
