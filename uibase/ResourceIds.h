@@ -146,7 +146,7 @@ inline constexpr int FnCopyCompleted = 3701;
 inline constexpr int FnCopiesCompleted = 3702;
 inline constexpr int ModifierNeedsKeyboardKey = 3703;
 // The keypad's status in the status bar (%1 a status, %2 the emulator's state file), and the connection
-// check with what to do for each of its verdicts.
+// check with what to do for each of its verdicts and what it says while it checks.
 inline constexpr int StatusNoKeypad = 3850;
 inline constexpr int StatusReady = 3851;
 inline constexpr int StatusNoAccess = 3852;
@@ -166,6 +166,7 @@ inline constexpr int CheckSessionNotServed = 3865;
 inline constexpr int CheckRuleNotApplied = 3866;
 inline constexpr int CheckCannotOpen = 3867;
 inline constexpr int CheckEmulatorUnusable = 3868;
+inline constexpr int CheckRunning = 3869;
 // The about box's license notice.
 inline constexpr int AboutLicenseNotice = 3930;
 // Texts that every window shows in its language: the key dialog's labels of the modifier and macro lists,

@@ -289,6 +289,11 @@ protected:
         ModalWatcher watcher(
             [&walk](QWidget* modal) {
                 walk.Widget(modal);
+                // The connection check speaks while it checks, and again with its report.
+                if (auto* check = qobject_cast<ConnectionCheckDialog*>(modal)) {
+                    EXPECT_TRUE(QTest::qWaitFor([check] { return !check->Checking(); }, 5000));
+                    walk.Widget(modal);
+                }
                 modal->close();
             },
             [](QWidget* modal) { return qobject_cast<CDialogTransferProgress*>(modal) == nullptr; });
