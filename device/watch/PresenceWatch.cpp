@@ -15,7 +15,7 @@ constexpr std::chrono::milliseconds StateFilePollInterval{500};
 
 class DevicePresenceWatch : public PresenceWatch {
 public:
-    DevicePresenceWatch() : monitor(HidrawEventMonitor::Start()) {}
+    explicit DevicePresenceWatch(std::unique_ptr<HidrawEventMonitor> monitor) : monitor(std::move(monitor)) {}
 
     KeypadPresence Look() override { return LearnKeypadPresence(backend); }
     std::chrono::milliseconds PollInterval() const override {
@@ -72,10 +72,14 @@ private:
 std::unique_ptr<PresenceWatch> CreatePresenceWatchFromEnvironment() {
     const char* stateFile = std::getenv("R27_EMULATOR");
     if (stateFile == nullptr || *stateFile == '\0') {
-        return std::make_unique<DevicePresenceWatch>();
+        return CreateDevicePresenceWatch(HidrawEventMonitor::Start());
     }
     const char* fault = std::getenv("R27_EMULATOR_FAULT");
     return CreateEmulatorPresenceWatch(stateFile, fault == nullptr ? "" : fault);
+}
+
+std::unique_ptr<PresenceWatch> CreateDevicePresenceWatch(std::unique_ptr<HidrawEventMonitor> monitor) {
+    return std::make_unique<DevicePresenceWatch>(std::move(monitor));
 }
 
 std::unique_ptr<PresenceWatch> CreateEmulatorPresenceWatch(std::filesystem::path stateFile,
