@@ -79,10 +79,10 @@ void CR27View::OnInitialUpdate() {
     customPage = tabViews->customPage;
     macroPage = tabViews->macroPage;
 
-    defaultPage->device = &device;
-    fn1Page->device = &device;
-    fn2Page->device = &device;
-    macroPage->device = &device;
+    defaultPage->device = &configuration;
+    fn1Page->device = &configuration;
+    fn2Page->device = &configuration;
+    macroPage->device = &configuration;
     mousePage->device = &device;
     customPage->device = &device;
     defaultPage->fn1Page = fn1Page;

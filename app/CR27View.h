@@ -112,6 +112,9 @@ public:
     CTabViews* TabViews() const { return tabViews; }
     CHidDevice& Device() { return device; }
     const CHidDevice& Device() const { return device; }
+    // The layers and macros that the pages edit.
+    DeviceConfiguration& Configuration() { return configuration; }
+    const DeviceConfiguration& Configuration() const { return configuration; }
     // The link to the keypad, for a command that needs a device object of its own on it.
     HidBackend& Backend() { return *backend; }
 
@@ -146,6 +149,7 @@ private:
     int selectedTabBeforeRelabel = -1;
     std::unique_ptr<HidBackend> backend;
     CHidDevice device;
+    DeviceConfiguration configuration;
     QString languageTag;
     EditorSettings settings;
     EditorFile currentFile;

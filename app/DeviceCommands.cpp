@@ -34,7 +34,7 @@ CommandResult DeviceCommands::Upload() {
     UploadOutcome outcome;
     if (options.backupFolder) {
         Run(command::Upload, [&](const TransferMonitor& monitor) {
-            outcome = UploadConfiguration(view.Device(), options, monitor);
+            outcome = UploadConfiguration(view.Device(), view.Configuration(), options, monitor);
         });
     } else {
         outcome.status = DeviceStatus::BackupFailed;
@@ -70,24 +70,21 @@ CommandResult DeviceCommands::Upload() {
 }
 
 CommandResult DeviceCommands::Download() {
-    // The worker rebuilds the layers and macros only from a whole image; a cancel that came too late to
-    // stop it still leaves the editor as it was.
-    const DeviceConfiguration before = view.Device();
     DownloadOutcome outcome;
     const bool cancelled = Run(command::Download, [&](const TransferMonitor& monitor) {
         outcome = DownloadConfiguration(view.Device(), monitor);
     });
     NoteAccess(outcome);
     if (cancelled || outcome.status == DeviceStatus::Cancelled) {
-        static_cast<DeviceConfiguration&>(view.Device()) = before;
         return CommandResult::NothingDone;
     }
     if (!ReportFailure(outcome, Text(text::DownloadFailedEditorUnchanged))) {
         return CommandResult::NothingDone;
     }
-    // The transfer has put the keypad's layers and macros into the device object; the pages take them, and
-    // the settings whose requests were answered, as one state.
+    // The pages take the keypad's layers and macros, and the settings whose requests were answered, as one
+    // state.
     EditorFileState asRead = CaptureEditorState(view);
+    asRead.configuration = outcome.configuration;
     ApplyDownloadAnswers(outcome, asRead);
     EditorFileState state = asRead;
     const std::size_t completed = CompleteFnCopies(state.configuration);
@@ -173,7 +170,7 @@ std::optional<EditorFileState> DeviceCommands::ReadAside(int commandId) {
         return std::nullopt;
     }
     // Compared as the editor would hold it after a download.
-    EditorFileState state = DownloadedState(keypad, outcome);
+    EditorFileState state = DownloadedState(outcome);
     CompleteFnCopies(state.configuration);
     return state;
 }

@@ -27,7 +27,7 @@ void ShowSettingsPages(CR27View& view, const EditorFileState& state, ShowOrder o
 }
 
 void SetConfiguration(CR27View& view, const DeviceConfiguration& configuration) {
-    static_cast<DeviceConfiguration&>(view.Device()) = configuration;
+    view.Configuration() = configuration;
 }
 
 void ReloadKeyPages(CR27View& view) {
@@ -44,7 +44,7 @@ EditorFileState CaptureEditorState(const CR27View& view) {
     state.customBytes = view.customPage->CustomBytes();
     state.lockKeys = view.customPage->LockKeys();
     state.mouse = view.mousePage->Settings();
-    state.configuration = view.Device();
+    state.configuration = view.Configuration();
     state.configuration.ComposeImage();
     return state;
 }
@@ -68,10 +68,10 @@ void ShowFreshEditorState(CR27View& view) {
     view.fn2Page->SetDefaultKeys();
     view.mousePage->LoadDefaults();
     view.customPage->LoadDefaults();
-    CHidDevice& device = view.Device();
-    device.ResetImage();
-    device.ResetLayers();
-    device.ResetMacros();
+    DeviceConfiguration& configuration = view.Configuration();
+    configuration.ResetImage();
+    configuration.ResetLayers();
+    configuration.ResetMacros();
     // The macro list marks the macros in use, which it reads from the emptied configuration.
     view.macroPage->ResetMacroPage();
     view.defaultPage->UpdateFnKeyStates();

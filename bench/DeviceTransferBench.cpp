@@ -18,9 +18,10 @@ void ReportPerExchange(benchmark::State& state, std::size_t exchangesPerRun) {
 void BM_Upload(benchmark::State& state) {
     KeypadEmulator emulator;
     CHidDevice device(emulator);
-    device.SetCell(0, 1, 1, 0x0004);
+    DeviceConfiguration configuration;
+    configuration.SetCell(0, 1, 1, 0x0004);
     for (auto _ : state) {
-        const UploadOutcome outcome = UploadConfiguration(device);
+        const UploadOutcome outcome = UploadConfiguration(device, configuration);
         if (outcome.status != DeviceStatus::Ok) {
             state.SkipWithError("upload failed");
             break;

@@ -24,7 +24,8 @@ constexpr std::chrono::milliseconds ReportLatency{1};
 struct SlowLink {
     SlowLink() : device(emulator) {
         emulator.SetLatency(ReportLatency);
-        device.SetCell(0, 1, 1, 0x0004);
+        configuration.SetCell(0, 1, 1, 0x0004);
+        configuration.ComposeImage();
         options.backupFolder = (folder.path() + QStringLiteral("/backups")).toStdString();
     }
     void Count(benchmark::State& state) const {
@@ -35,6 +36,7 @@ struct SlowLink {
     QTemporaryDir folder;
     KeypadEmulator emulator;
     CHidDevice device;
+    DeviceConfiguration configuration;
     UploadOptions options;
 };
 
@@ -47,9 +49,10 @@ void BM_BareUpload(benchmark::State& state) {
         }
         Report answer{};
         bool ok = link.device.Erase(answer) == ExchangeOk;
-        link.device.ComposeImage();
         for (std::size_t block = 0; ok && block < BlockCount; ++block) {
-            ok = link.device.WriteBlock(block) == ExchangeOk;
+            const std::span<const std::uint8_t, BlockDataSize> data(
+                link.configuration.image.data() + block * BlockDataSize, BlockDataSize);
+            ok = link.device.WriteBlock(block, data) == ExchangeOk;
         }
         link.device.Close();
         if (!ok) {
@@ -64,7 +67,7 @@ BENCHMARK(BM_BareUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 void BM_SafeUploadDirect(benchmark::State& state) {
     SlowLink link;
     for (auto _ : state) {
-        if (UploadConfiguration(link.device, link.options).status != DeviceStatus::Ok) {
+        if (UploadConfiguration(link.device, link.configuration, link.options).status != DeviceStatus::Ok) {
             state.SkipWithError("upload failed");
             break;
         }
@@ -81,7 +84,7 @@ void BM_SafeUploadThroughWorker(benchmark::State& state) {
         UploadOutcome outcome;
         RunTransfer(&owner, GermanTag, QStringLiteral("Einstellungen Hochladen"),
                     [&](const TransferMonitor& monitor) {
-                        outcome = UploadConfiguration(link.device, link.options, monitor);
+                        outcome = UploadConfiguration(link.device, link.configuration, link.options, monitor);
                     });
         if (outcome.status != DeviceStatus::Ok) {
             state.SkipWithError("upload failed");

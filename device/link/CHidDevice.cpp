@@ -185,7 +185,7 @@ int CHidDevice::Exchange(const Report& request, Report& answer) {
     return result;
 }
 
-int CHidDevice::ReadImage() {
+int CHidDevice::ReadImage(DeviceImage& image) {
     for (std::size_t block = 0; block < BlockCount; ++block) {
         const std::span<std::uint8_t, BlockDataSize> data(image.data() + block * BlockDataSize,
                                                           BlockDataSize);
@@ -231,12 +231,10 @@ int CHidDevice::RequestPointingDevice(Report& answer) {
     return Exchange(BuildPointingDeviceRequest(accessValue), answer);
 }
 
-int CHidDevice::WriteBlock(std::size_t block) {
+int CHidDevice::WriteBlock(std::size_t block, std::span<const std::uint8_t, BlockDataSize> data) {
     if (block >= BlockCount) {
         return ExchangeWriteFailed;
     }
-    const std::span<const std::uint8_t, BlockDataSize> data(image.data() + block * BlockDataSize,
-                                                            BlockDataSize);
     Report answer{};
     return Exchange(BuildBlockWriteRequest(static_cast<std::uint8_t>(block), data, accessValue), answer);
 }

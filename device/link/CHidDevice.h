@@ -44,10 +44,10 @@ inline constexpr std::uint32_t ReadReportFailed = 0x80000000;
 
 inline constexpr std::chrono::milliseconds DefaultAnswerTimeout{1000};
 
-// The editor's one device object: the configuration in both forms, and the link to the keypad. Each device
-// command opens the keypad's six interfaces, exchanges requests and answers over the configuration
-// interface, and closes them again; nothing stays open between commands.
-class CHidDevice : public DeviceConfiguration {
+// The link to the keypad: it finds the keypad's six interfaces, speaks the request protocol over the
+// configuration interface and knows nothing of what the editor holds. Each device command opens the
+// interfaces, exchanges requests and answers, and closes them again; nothing stays open between commands.
+class CHidDevice {
 public:
     explicit CHidDevice(HidBackend& backend, std::chrono::milliseconds answerTimeout = DefaultAnswerTimeout);
     ~CHidDevice();
@@ -72,16 +72,16 @@ public:
     // that go on after a time-out read again to confirm (see the download's settings).
     int Exchange(const Report& request, Report& answer);
 
-    // Reads blocks 0..247 into image, stopping at the first failing block.
-    int ReadImage();
+    // Reads blocks 0..247 into `image`, stopping at the first failing block.
+    int ReadImage(DeviceImage& image);
     // Reads block n (0..247) into `data`; an answer that stops short of the block's data fails.
     int ReadBlock(std::size_t block, std::span<std::uint8_t, BlockDataSize> data);
     int RequestInformation(Report& answer);
     int Erase(Report& answer);
     int RequestLockKeys(Report& answer);
     int RequestPointingDevice(Report& answer);
-    // Sends image block n (0..247) as a block write; the answer is not evaluated.
-    int WriteBlock(std::size_t block);
+    // Sends `data` as block n (0..247) in a block write; the answer is not evaluated.
+    int WriteBlock(std::size_t block, std::span<const std::uint8_t, BlockDataSize> data);
 
     // The configuration interface's version number; none when it is not open or cannot be queried.
     std::optional<std::uint16_t> FirmwareVersion() const;

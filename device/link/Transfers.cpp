@@ -171,18 +171,17 @@ DeviceStatus StatusOf(ReadResult result) {
 void BackUp(CHidDevice& device, const std::filesystem::path& folder, Tracker& tracker,
             UploadOutcome& outcome) {
     outcome.stage = UploadStage::Reading;
-    DeviceConfiguration previous;
-    DownloadOutcome answers;
-    if (const ReadResult read = ReadKeypad(device, previous.image, answers, tracker);
+    DownloadOutcome previous;
+    if (const ReadResult read = ReadKeypad(device, previous.configuration.image, previous, tracker);
         read != ReadResult::Complete) {
         outcome.status = StatusOf(read);
         return;
     }
     outcome.stage = UploadStage::SavingBackup;
     tracker.Note(TransferStep::SavingBackup, true);
-    previous.ParseLayers();
-    previous.ParseMacros();
-    const BackupResult backup = WriteBackup(folder, DownloadedKeytable(previous, answers));
+    previous.configuration.ParseLayers();
+    previous.configuration.ParseMacros();
+    const BackupResult backup = WriteBackup(folder, DownloadedKeytable(previous));
     if (!backup) {
         outcome.status = DeviceStatus::BackupFailed;
         outcome.backupError = backup.error;
@@ -193,7 +192,7 @@ void BackUp(CHidDevice& device, const std::filesystem::path& folder, Tracker& tr
 }
 
 // Reads the image back and compares it with what was written, block by block.
-void Verify(CHidDevice& device, Tracker& tracker, UploadOutcome& outcome) {
+void Verify(CHidDevice& device, const DeviceImage& image, Tracker& tracker, UploadOutcome& outcome) {
     outcome.stage = UploadStage::Verifying;
     std::array<std::uint8_t, BlockDataSize> data{};
     for (std::size_t block = 0; block < BlockCount; ++block) {
@@ -202,7 +201,7 @@ void Verify(CHidDevice& device, Tracker& tracker, UploadOutcome& outcome) {
             outcome.status = DeviceStatus::UsbError;
             return;
         }
-        if (!std::equal(data.begin(), data.end(), device.image.begin() + block * BlockDataSize)) {
+        if (!std::equal(data.begin(), data.end(), image.begin() + block * BlockDataSize)) {
             outcome.status = DeviceStatus::UsbError;
             outcome.differingBlock = block;
             return;
@@ -212,8 +211,8 @@ void Verify(CHidDevice& device, Tracker& tracker, UploadOutcome& outcome) {
 
 } // namespace
 
-UploadOutcome UploadConfiguration(CHidDevice& device, const UploadOptions& options,
-                                  const TransferMonitor& monitor) {
+UploadOutcome UploadConfiguration(CHidDevice& device, const DeviceConfiguration& configuration,
+                                  const UploadOptions& options, const TransferMonitor& monitor) {
     UploadOutcome outcome;
     OpenKeypad keypad(device, monitor);
     if (!keypad.Found(outcome)) {
@@ -248,15 +247,19 @@ UploadOutcome UploadConfiguration(CHidDevice& device, const UploadOptions& optio
         return outcome;
     }
     outcome.stage = UploadStage::Writing;
-    device.ComposeImage();
+    DeviceConfiguration written = configuration;
+    written.ComposeImage();
+    const DeviceImage& image = written.image;
     for (std::size_t block = 0; block < BlockCount; ++block) {
         tracker.Next(TransferStep::Writing, block + 1, BlockCount);
-        if (device.WriteBlock(block) != ExchangeOk) {
+        const std::span<const std::uint8_t, BlockDataSize> data(image.data() + block * BlockDataSize,
+                                                                BlockDataSize);
+        if (device.WriteBlock(block, data) != ExchangeOk) {
             outcome.status = DeviceStatus::UsbError;
             return outcome;
         }
     }
-    Verify(device, tracker, outcome);
+    Verify(device, image, tracker, outcome);
     if (outcome.status == DeviceStatus::Ok) {
         outcome.stage = UploadStage::Done;
     }
@@ -292,16 +295,16 @@ DownloadOutcome DownloadConfiguration(CHidDevice& device, const TransferMonitor&
     }
     device.accessValue = DefaultAccessValue();
     Tracker tracker(monitor, BlockCount + SettingsRequestCount);
-    // Read aside: a half-read image would otherwise stay behind for the next command that takes the image
-    // as it is.
-    DeviceImage image = device.image;
-    if (const ReadResult read = ReadKeypad(device, image, outcome, tracker); read != ReadResult::Complete) {
-        outcome.status = StatusOf(read);
+    DeviceConfiguration& read = outcome.configuration;
+    if (const ReadResult result = ReadKeypad(device, read.image, outcome, tracker);
+        result != ReadResult::Complete) {
+        outcome.status = StatusOf(result);
+        // A half-read image is no configuration of the keypad's.
+        read = DeviceConfiguration();
         return outcome;
     }
-    device.image = image;
-    device.ParseLayers();
-    device.ParseMacros();
+    read.ParseLayers();
+    read.ParseMacros();
     return outcome;
 }
 
@@ -317,16 +320,16 @@ void ApplyDownloadAnswers(const DownloadOutcome& outcome, EditorFileState& state
     }
 }
 
-EditorFileState DownloadedState(const DeviceConfiguration& configuration, const DownloadOutcome& answers) {
+EditorFileState DownloadedState(const DownloadOutcome& outcome) {
     EditorFileState state;
-    state.configuration.layers = configuration.layers;
-    state.configuration.macros = configuration.macros;
-    ApplyDownloadAnswers(answers, state);
+    state.configuration.layers = outcome.configuration.layers;
+    state.configuration.macros = outcome.configuration.macros;
+    ApplyDownloadAnswers(outcome, state);
     return state;
 }
 
-KeytableData DownloadedKeytable(const DeviceConfiguration& configuration, const DownloadOutcome& answers) {
-    return DownloadedState(configuration, answers).BuildKeytable();
+KeytableData DownloadedKeytable(const DownloadOutcome& outcome) {
+    return DownloadedState(outcome).BuildKeytable();
 }
 
 bool AllSettingsDownloaded(const DownloadOutcome& outcome) {

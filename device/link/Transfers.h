@@ -106,8 +106,8 @@ struct UploadOutcome : DeviceOutcome {
 // as a backup; a block that does not arrive, or a backup that cannot be written, stops the upload before
 // anything is sent that changes the keypad. Then the erase, the composed image in 248 block writes, and
 // the image read back and compared with what was written.
-UploadOutcome UploadConfiguration(CHidDevice& device, const UploadOptions& options = {},
-                                  const TransferMonitor& monitor = {});
+UploadOutcome UploadConfiguration(CHidDevice& device, const DeviceConfiguration& configuration,
+                                  const UploadOptions& options = {}, const TransferMonitor& monitor = {});
 
 struct EraseOutcome : DeviceOutcome {
     bool exchangeFailed = false;
@@ -117,6 +117,8 @@ struct EraseOutcome : DeviceOutcome {
 EraseOutcome EraseConfiguration(CHidDevice& device, const TransferMonitor& monitor = {});
 
 struct DownloadOutcome : DeviceOutcome {
+    // The keypad's layers and macros (and their image), once every block arrived; empty otherwise.
+    DeviceConfiguration configuration;
     // Each answer buffer starts as 65 bytes 0xFF and takes the keypad's answer only when its exchange
     // succeeded; on failure the caller keeps what it showed before.
     bool pointingDeviceOk = false;
@@ -128,18 +130,17 @@ struct DownloadOutcome : DeviceOutcome {
 
     DownloadOutcome();
 };
-// Reads the image; only when every block arrived are the layers and macros rebuilt from it, and a read that
-// stops part-way leaves the image as it was too. Then the pointing-device settings, the information (custom
-// bytes) and the lock keys are requested. Cancelled at any point, it leaves the device object as it was.
+// Reads the image; only when every block arrived does the outcome carry the layers and macros built from it.
+// Then the pointing-device settings, the information (custom bytes) and the lock keys are requested.
 DownloadOutcome DownloadConfiguration(CHidDevice& device, const TransferMonitor& monitor = {});
 // What a successful download's answers change in a state: the pointing-device settings, the custom bytes
 // and the lock keys whose requests were answered. A setting whose request failed keeps its value.
 void ApplyDownloadAnswers(const DownloadOutcome& outcome, EditorFileState& state);
-// What the editor holds after a download from a fresh start: the layers and macros of `configuration`, and
+// What the editor holds after a download from a fresh start: the layers and macros the download read, and
 // the settings whose requests were answered (the others at their fresh-start values). What r27ctl's download
 // writes, what an upload keeps as its backup, and what a comparison with the keypad compares.
-EditorFileState DownloadedState(const DeviceConfiguration& configuration, const DownloadOutcome& answers);
-KeytableData DownloadedKeytable(const DeviceConfiguration& configuration, const DownloadOutcome& answers);
+EditorFileState DownloadedState(const DownloadOutcome& outcome);
+KeytableData DownloadedKeytable(const DownloadOutcome& outcome);
 // Whether the keypad answered every settings request of a download, so that the downloaded state holds
 // nothing that did not come from the keypad.
 bool AllSettingsDownloaded(const DownloadOutcome& outcome);

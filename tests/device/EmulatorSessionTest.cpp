@@ -69,9 +69,9 @@ TEST(EmulatorSessions, TwoProgramsOnOneStateFileTakeTurns) {
     const fs::path file = folder.path / "keypad.state";
     Program first(file);
     Program second(file);
-    second.device.SetCell(0, 3, 4, 0x0029);
-    second.device.SetMacroByte(175, 31, 0x2A);
-    DeviceConfiguration uploaded = second.device;
+    DeviceConfiguration uploaded;
+    uploaded.SetCell(0, 3, 4, 0x0029);
+    uploaded.SetMacroByte(175, 31, 0x2A);
     uploaded.ComposeImage();
 
     std::promise<void> waiting;
@@ -94,14 +94,15 @@ TEST(EmulatorSessions, TwoProgramsOnOneStateFileTakeTurns) {
                                       }
                                   },
                                   {}};
-    std::thread other(
-        [&] { EXPECT_EQ(UploadConfiguration(second.device, {}, monitor).status, DeviceStatus::Ok); });
+    std::thread other([&] {
+        EXPECT_EQ(UploadConfiguration(second.device, uploaded, {}, monitor).status, DeviceStatus::Ok);
+    });
     const bool secondWaited =
         waiting.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     EXPECT_TRUE(secondWaited) << "the second program went ahead while the first had the keypad open";
     // Still the first program's keypad: a block it writes now is overwritten by the upload that follows.
-    first.device.image.fill(0x00);
-    EXPECT_EQ(first.device.WriteBlock(0), ExchangeOk);
+    const std::array<std::uint8_t, BlockDataSize> zeros{};
+    EXPECT_EQ(first.device.WriteBlock(0, zeros), ExchangeOk);
     first.device.Close();
     other.join();
     SetStateLockWaitHookForTesting({});
@@ -181,15 +182,17 @@ TEST(EmulatorSessions, BlockWritesAreKeptTogether) {
     } const forget;
     SetDurableWriteObserverForTesting(
         [&](DurableWriteStep step) { saves += step == DurableWriteStep::Renamed; });
-    program.device.SetCell(0, 3, 4, 0x0029);
-    ASSERT_EQ(UploadConfiguration(program.device).status, DeviceStatus::Ok);
+    DeviceConfiguration configuration;
+    configuration.SetCell(0, 3, 4, 0x0029);
+    ASSERT_EQ(UploadConfiguration(program.device, configuration).status, DeviceStatus::Ok);
     EXPECT_EQ(saves, 2u);
-    EXPECT_EQ(StateIn(file).memory, program.device.image);
+    configuration.ComposeImage();
+    EXPECT_EQ(StateIn(file).memory, configuration.image);
 
     saves = 0;
     ASSERT_EQ(program.device.Open(), 1);
-    program.device.image.fill(0x00);
-    ASSERT_EQ(program.device.WriteBlock(3), ExchangeOk);
+    const std::array<std::uint8_t, BlockDataSize> zeros{};
+    ASSERT_EQ(program.device.WriteBlock(3, zeros), ExchangeOk);
     EXPECT_EQ(saves, 0u);
     program.device.Close();
     EXPECT_EQ(saves, 1u);

@@ -153,16 +153,16 @@ TEST(BackendFactory, EmulatorKeepsTheKeypadBetweenRuns) {
         auto backend = CreateBackendFromEnvironment(error);
         ASSERT_TRUE(backend) << error;
         CHidDevice device(*backend);
-        device.SetCell(0, 3, 4, 0x0029);
-        uploaded = device;
-        ASSERT_EQ(UploadConfiguration(device).status, DeviceStatus::Ok);
+        uploaded.SetCell(0, 3, 4, 0x0029);
+        ASSERT_EQ(UploadConfiguration(device, uploaded).status, DeviceStatus::Ok);
     }
     std::string error;
     auto backend = CreateBackendFromEnvironment(error);
     ASSERT_TRUE(backend) << error;
     CHidDevice device(*backend);
-    ASSERT_EQ(DownloadConfiguration(device).status, DeviceStatus::Ok);
-    EXPECT_EQ(device.layers, uploaded.layers);
+    const DownloadOutcome download = DownloadConfiguration(device);
+    ASSERT_EQ(download.status, DeviceStatus::Ok);
+    EXPECT_EQ(download.configuration.layers, uploaded.layers);
     EXPECT_EQ(ReadDeviceInformation(device).lines[2], "Erase count: 1");
 }
 

@@ -28,12 +28,13 @@ EmulatorFaults ListedTwice() {
     return faults;
 }
 
-// The editor's device object wired to an emulated keypad that answers at once.
+// The link wired to an emulated keypad that answers at once, and a configuration to upload.
 struct Link {
     explicit Link(EmulatorFaults faults = {}, KeypadState state = {})
         : emulator(std::move(state), std::move(faults)), device(emulator, QuickTimeout) {}
     KeypadEmulator emulator;
     CHidDevice device;
+    DeviceConfiguration configuration;
 };
 
 TEST(KeypadEmulator, OpenCountsCompleteKeypads) {
@@ -100,18 +101,14 @@ TEST(KeypadEmulator, OpenTwiceLosesNoHandles) {
 
 TEST(KeypadEmulator, UploadThenDownloadGivesBackTheConfiguration) {
     Link link;
-    FillConfiguration(link.device);
-    const DeviceConfiguration uploaded = link.device;
-    ASSERT_EQ(UploadConfiguration(link.device).status, DeviceStatus::Ok);
+    FillConfiguration(link.configuration);
+    ASSERT_EQ(UploadConfiguration(link.device, link.configuration).status, DeviceStatus::Ok);
     EXPECT_EQ(link.emulator.Keypad().eraseCount, 1);
     EXPECT_EQ(link.emulator.ExchangeCount(), 497u); // the erase, every block written and read back
 
-    link.device.ResetLayers();
-    link.device.ResetMacros();
     const DownloadOutcome outcome = DownloadConfiguration(link.device);
     ASSERT_EQ(outcome.status, DeviceStatus::Ok);
-    EXPECT_EQ(link.device.layers, uploaded.layers);
-    EXPECT_EQ(link.device.macros, uploaded.macros);
+    EXPECT_EQ(outcome.configuration, link.configuration);
     EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);
     EXPECT_EQ(link.emulator.ExchangeCount(), 497u + 251u); // every block, then the three page settings
 
@@ -150,8 +147,8 @@ TEST(KeypadEmulator, EraseRefusalsCarryTheirReason) {
         EXPECT_EQ(erase.reasonCode, reason);
 
         // An upload stops at a refused erase instead of writing over what is there.
-        FillConfiguration(link.device);
-        const UploadOutcome upload = UploadConfiguration(link.device);
+        FillConfiguration(link.configuration);
+        const UploadOutcome upload = UploadConfiguration(link.device, link.configuration);
         EXPECT_EQ(upload.status, DeviceStatus::Ok);
         EXPECT_TRUE(upload.erase.Refused());
         EXPECT_EQ(upload.erase.reasonCode, reason);
@@ -202,8 +199,8 @@ TEST(KeypadEmulator, WrongAccessValueOrLockedKeypadIsRefusedAsLocked) {
     KeypadState locked;
     locked.locked = true;
     Link link({}, locked);
-    FillConfiguration(link.device);
-    EXPECT_TRUE(UploadConfiguration(link.device).erase.Refused());
+    FillConfiguration(link.configuration);
+    EXPECT_TRUE(UploadConfiguration(link.device, link.configuration).erase.Refused());
     EXPECT_EQ(link.emulator.Keypad().memory, KeypadState().memory);
     EXPECT_EQ(ReadDeviceInformation(link.device).lines[1], "Lock status: Locked");
 }
@@ -218,8 +215,8 @@ TEST(KeypadEmulator, EraseClearsTheMemoryAndCountsUp) {
     EXPECT_EQ(link.emulator.Keypad().eraseCount, 1);
 }
 
-// Whatever the keypad does wrong, a failed transfer changes nothing in the editor's configuration.
-TEST(KeypadEmulator, FailedTransfersLeaveTheConfigurationAlone) {
+// Whatever the keypad does wrong, a failed download brings no configuration that could replace the editor's.
+TEST(KeypadEmulator, FailedTransfersBringNothing) {
     struct Case {
         const char* name;
         EmulatorFaults faults;
@@ -248,22 +245,17 @@ TEST(KeypadEmulator, FailedTransfersLeaveTheConfigurationAlone) {
         KeypadState keypad;
         keypad.memory.fill(0x00);
         Link link(c.faults, keypad);
-        FillConfiguration(link.device);
-        const DeviceConfiguration before = link.device;
+        FillConfiguration(link.configuration);
 
-        EXPECT_EQ(UploadConfiguration(link.device).status, c.upload);
+        EXPECT_EQ(UploadConfiguration(link.device, link.configuration).status, c.upload);
         EXPECT_EQ(link.emulator.ExchangeCount(), c.uploadExchanges);
-        EXPECT_EQ(link.device.layers, before.layers);
-        EXPECT_EQ(link.device.macros, before.macros);
 
-        const DeviceImage imageBeforeDownload = link.device.image;
         const DownloadOutcome download = DownloadConfiguration(link.device);
         EXPECT_EQ(download.status, c.download);
         EXPECT_EQ(download.noAccess, c.faults.refuseOpen.has_value());
         if (c.download != DeviceStatus::Ok) {
-            EXPECT_EQ(link.device.layers, before.layers);
-            EXPECT_EQ(link.device.macros, before.macros);
-            EXPECT_EQ(link.device.image, imageBeforeDownload);
+            EXPECT_EQ(download.configuration, DeviceConfiguration());
+            EXPECT_EQ(download.configuration.image, DeviceConfiguration().image);
         }
         EXPECT_EQ(ReadDeviceInformation(link.device).status, c.information);
         EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);
@@ -274,11 +266,13 @@ TEST(KeypadEmulator, SilenceCutsTheImageReadAfterTheLastAnswer) {
     KeypadState keypad;
     keypad.memory.fill(0x00);
     Link link(Fault("silent-from:12"), keypad);
+    DeviceImage image;
+    image.fill(0xFF);
     ASSERT_EQ(link.device.Open(), 1);
-    EXPECT_EQ(link.device.ReadImage(), ExchangeReadFailed);
+    EXPECT_EQ(link.device.ReadImage(image), ExchangeReadFailed);
     link.device.Close();
-    EXPECT_EQ(link.device.image[10 * 32 + 31], 0x00);
-    EXPECT_EQ(link.device.image[11 * 32], 0xFF);
+    EXPECT_EQ(image[10 * 32 + 31], 0x00);
+    EXPECT_EQ(image[11 * 32], 0xFF);
     EXPECT_EQ(link.emulator.ExchangeCount(), 12u);
 }
 

@@ -73,11 +73,12 @@ TEST(Protocol, UploadBacksUpThenErasesWritesAndReadsBackEveryBlock) {
         SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
         ScriptedTransport keypad;
         CHidDevice device(keypad);
-        device.SetCell(0, 0, 0, 0xE004);    // Default, row 0 column 0: block 0 starts 04 E0
-        device.SetCell(1, 1, 0, 0x1234);    // FN1, row 0 column 1: block 24, bytes 2-3
-        device.SetMacroByte(0, 0, 0x01);    // macro 0: block 72
-        device.SetMacroByte(175, 31, 0x2A); // macro 175: the last byte of block 247
-        DeviceConfiguration expected = device;
+        DeviceConfiguration configuration;
+        configuration.SetCell(0, 0, 0, 0xE004);    // Default, row 0 column 0: block 0 starts 04 E0
+        configuration.SetCell(1, 1, 0, 0x1234);    // FN1, row 0 column 1: block 24, bytes 2-3
+        configuration.SetMacroByte(0, 0, 0x01);    // macro 0: block 72
+        configuration.SetMacroByte(175, 31, 0x2A); // macro 175: the last byte of block 247
+        DeviceConfiguration expected = configuration;
         expected.ComposeImage();
         ASSERT_EQ(expected.image[0], 0x04);
         ASSERT_EQ(expected.image[1], 0xE0);
@@ -106,11 +107,10 @@ TEST(Protocol, UploadBacksUpThenErasesWritesAndReadsBackEveryBlock) {
             keypad.Expect(Request(0x01, static_cast<std::uint8_t>(block)),
                           AnswerCarrying(ImageBlock(expected.image, block)));
         }
-        const UploadOutcome outcome = UploadConfiguration(device, options);
+        const UploadOutcome outcome = UploadConfiguration(device, configuration, options);
         EXPECT_EQ(outcome.status, DeviceStatus::Ok);
         EXPECT_EQ(outcome.stage, UploadStage::Done);
         EXPECT_FALSE(outcome.erase.Refused());
-        EXPECT_EQ(device.image, expected.image);
         ASSERT_EQ(outcome.backupFile.empty(), !withBackup);
         if (withBackup) {
             // What the keypad held, as a download would have saved it.
@@ -138,9 +138,9 @@ TEST(Protocol, DownloadReadsEveryBlockThenThePageSettings) {
 
     const DownloadOutcome outcome = DownloadConfiguration(device);
     ASSERT_EQ(outcome.status, DeviceStatus::Ok);
-    EXPECT_EQ(device.layers[0][0], 0x0100); // block 0 bytes 0, 1
-    EXPECT_EQ(device.macros[0][0], 72 * 7 % 256);
-    EXPECT_EQ(device.macros[175][31], (247 * 7 + 31) % 256);
+    EXPECT_EQ(outcome.configuration.layers[0][0], 0x0100); // block 0 bytes 0, 1
+    EXPECT_EQ(outcome.configuration.macros[0][0], 72 * 7 % 256);
+    EXPECT_EQ(outcome.configuration.macros[175][31], (247 * 7 + 31) % 256);
     ASSERT_TRUE(outcome.pointingDeviceOk && outcome.informationOk && outcome.lockKeysOk);
     const auto record = PointingDeviceRecordFromAnswer(outcome.pointingDeviceAnswer);
     EXPECT_EQ(record[0], 0x02);
@@ -219,12 +219,14 @@ TEST(Protocol, ReadImageTakesWholeBlocksAndStopsAtTheFirstMissingOrShortAnswer) 
         if (c.taken) {
             keypad.Expect(Request(0x01, 12), std::nullopt);
         }
+        DeviceImage image;
+        image.fill(0xFF);
         ASSERT_EQ(device.Open(), 1);
-        EXPECT_EQ(device.ReadImage(), ExchangeReadFailed);
+        EXPECT_EQ(device.ReadImage(image), ExchangeReadFailed);
         device.Close();
-        EXPECT_EQ(device.image[10 * 32 + 31], (10 * 7 + 31) % 256); // blocks 0-10 arrived
-        EXPECT_EQ(device.image[11 * 32 + 31], c.taken ? 0x11 : 0xFF);
-        EXPECT_EQ(device.image[12 * 32], 0xFF);
+        EXPECT_EQ(image[10 * 32 + 31], (10 * 7 + 31) % 256); // blocks 0-10 arrived
+        EXPECT_EQ(image[11 * 32 + 31], c.taken ? 0x11 : 0xFF);
+        EXPECT_EQ(image[12 * 32], 0xFF);
     }
 }
 

@@ -42,11 +42,13 @@ KeypadState ConfiguredKeypad() {
 struct Link {
     explicit Link(EmulatorFaults faults = {}, KeypadState state = ConfiguredKeypad())
         : emulator(std::move(state), std::move(faults)), device(emulator, QuickTimeout) {
-        device.SetCell(0, 0, 0, 0xE004);
-        device.SetMacroByte(175, 31, 0x2A);
+        configuration.SetCell(0, 0, 0, 0xE004);
+        configuration.SetMacroByte(175, 31, 0x2A);
     }
     KeypadEmulator emulator;
     CHidDevice device;
+    // What the editor uploads.
+    DeviceConfiguration configuration;
 };
 
 // What a keytable file holds, as read.
@@ -75,7 +77,8 @@ TEST(Transfers, ProgressCoversEveryExchangeAndCancellingEndsAtTheErase) {
     Link link;
     std::vector<TransferProgress> seen;
     const TransferMonitor monitor{[&](const TransferProgress& p) { seen.push_back(p); }, nullptr};
-    const UploadOutcome outcome = UploadConfiguration(link.device, {folder.path}, monitor);
+    const UploadOutcome outcome =
+        UploadConfiguration(link.device, link.configuration, {folder.path}, monitor);
     ASSERT_EQ(outcome.status, DeviceStatus::Ok);
     ASSERT_EQ(link.emulator.ExchangeCount(), 748u);
 
@@ -138,21 +141,20 @@ TEST(Transfers, ACancelledTransferLeavesTheKeypadAndTheEditorAsTheyWere) {
         SCOPED_TRACE(c.name);
         test::TemporaryFolder folder;
         Link link;
-        const DeviceConfiguration before = link.device;
-        const DeviceImage imageBefore = link.device.image;
         bool cancel = false;
         const TransferMonitor monitor{[&](const TransferProgress& p) { cancel = cancel || c.cancelAfter(p); },
                                       [&] { return cancel; }};
-        const DeviceStatus status = c.upload ? UploadConfiguration(link.device, {folder.path}, monitor).status
-                                             : DownloadConfiguration(link.device, monitor).status;
+        DownloadOutcome download;
+        const DeviceStatus status =
+            c.upload ? UploadConfiguration(link.device, link.configuration, {folder.path}, monitor).status
+                     : (download = DownloadConfiguration(link.device, monitor)).status;
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(link.emulator.ExchangeCount(), c.exchanges);
         EXPECT_EQ(ListBackups(folder.path).size(), c.backupKept ? 1u : 0u);
         EXPECT_EQ(link.emulator.OpenHandleCount(), 0u);
         if (c.status == DeviceStatus::Cancelled) {
             EXPECT_EQ(link.emulator.Keypad(), ConfiguredKeypad());
-            EXPECT_EQ(static_cast<const DeviceConfiguration&>(link.device), before);
-            EXPECT_EQ(link.device.image, imageBefore);
+            EXPECT_EQ(download.configuration, DeviceConfiguration());
         }
     }
 }
@@ -191,7 +193,7 @@ TEST(Transfers, AnUploadThatStopsSaysWhereAndKeepsTheBackup) {
         SCOPED_TRACE(c.name);
         test::TemporaryFolder folder;
         Link link(c.faults);
-        const UploadOutcome outcome = UploadConfiguration(link.device, {folder.path});
+        const UploadOutcome outcome = UploadConfiguration(link.device, link.configuration, {folder.path});
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.stage, c.stage);
         EXPECT_EQ(outcome.differingBlock, c.differingBlock);
@@ -209,7 +211,8 @@ TEST(Transfers, ABackupThatCannotBeSavedStopsTheUploadBeforeTheErase) {
     test::TemporaryFolder folder;
     std::ofstream(folder.path / "backups") << "a file where the folder belongs";
     Link link;
-    const UploadOutcome outcome = UploadConfiguration(link.device, {folder.path / "backups"});
+    const UploadOutcome outcome =
+        UploadConfiguration(link.device, link.configuration, {folder.path / "backups"});
     EXPECT_EQ(outcome.status, DeviceStatus::BackupFailed);
     EXPECT_EQ(outcome.stage, UploadStage::SavingBackup);
     EXPECT_EQ(outcome.backupProblem, (FileProblem{FileProblem::Kind::System, ENOTDIR, 0}));

@@ -60,16 +60,16 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedKeypad keypad(std::span(data, size));
     r27::CHidDevice device(keypad, std::chrono::milliseconds(0));
-    device.SetCell(0, 0, 0, 0x1234);
-    const auto layers = device.layers;
-    const auto macros = device.macros;
+    r27::DeviceConfiguration configuration;
+    configuration.SetCell(0, 0, 0, 0x1234);
 
+    // A download that did not read every block carries no configuration of the keypad's.
     const r27::DownloadOutcome download = r27::DownloadConfiguration(device);
-    if (download.status != r27::DeviceStatus::Ok && (device.layers != layers || device.macros != macros)) {
+    if (download.status != r27::DeviceStatus::Ok && download.configuration != r27::DeviceConfiguration()) {
         std::abort();
     }
     (void)r27::ReadDeviceInformation(device);
     (void)r27::EraseConfiguration(device);
-    (void)r27::UploadConfiguration(device);
+    (void)r27::UploadConfiguration(device, configuration);
     return 0;
 }

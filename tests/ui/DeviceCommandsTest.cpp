@@ -120,7 +120,7 @@ TEST_F(DeviceCommands, UploadAndEraseShowTheMessagesOfEachOutcome) {
 }
 
 TEST_F(DeviceCommands, UploadWritesTheEditorsConfigurationAndEraseClearsIt) {
-    CHidDevice& device = frame().View()->Device();
+    DeviceConfiguration& device = frame().View()->Configuration();
     device.SetCell(0, 3, 4, 0x00FF);
     device.SetMacroByte(5, 0, 1);
     Choose(command::Upload);
@@ -147,7 +147,7 @@ TEST_F(DeviceCommands, AKeypadWithoutAccessRightsFailsAsAUsbErrorAndIsNamedInThe
 TEST_F(DeviceCommands, RefusedEraseLeavesTheKeypadUnwrittenOnUpload) {
     keypad().Faults().eraseRefusal = 2;
     const DeviceImage before = keypad().Keypad().memory;
-    frame().View()->Device().SetCell(0, 0, 0, 0x0004);
+    frame().View()->Configuration().SetCell(0, 0, 0, 0x0004);
     Choose(command::Upload);
     EXPECT_EQ(keypad().Keypad().memory, before);
     ASSERT_EQ(messages.size(), 2u);

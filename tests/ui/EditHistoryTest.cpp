@@ -205,7 +205,7 @@ TEST_F(Editing, EveryKindOfEditIsUndoneAndRedoneAsOneNamedStep) {
         EXPECT_EQ(RedoText(), "Wiederholen") << c.name;
         EXPECT_FALSE(frame().CommandAction(command::Redo)->isEnabled()) << c.name;
     }
-    const DeviceConfiguration& config = View().Device();
+    const DeviceConfiguration& config = View().Configuration();
     EXPECT_EQ(config.Cell(0, 13, 4), NoAssignment) << "key 7 cleared";
     EXPECT_EQ(config.Cell(1, 13, 4), NoAssignment) << "and its copy on FN1";
     EXPECT_EQ(config.Cell(2, 12, 0), NoAssignment) << "key 3's FN2 copy left with it";
@@ -497,14 +497,14 @@ TEST_F(Editing, KeyMenuFollowsTheFnMirroringAndLockedKeys) {
 
     // Pasting FN1 onto an empty key of layer Default locks its FN1 copy.
     KeyMenuCommand(DefaultTab, 8, "Einfügen");
-    EXPECT_EQ(View().Device().Cell(1, 13, 2), 0x00FF);
+    EXPECT_EQ(View().Configuration().Cell(1, 13, 2), 0x00FF);
     EXPECT_FALSE(Key(Fn1Tab, 8)->isEnabled());
     // Pasting a plain key over it frees the copy again.
     AssignKey(Fn2Tab, 0, "Keyboard z and Z - German: y and Y");
     KeyMenuCommand(Fn2Tab, 0, "Kopieren");
     KeyMenuCommand(DefaultTab, 8, "Einfügen");
-    EXPECT_EQ(View().Device().Cell(0, 13, 2), 0x001D);
-    EXPECT_EQ(View().Device().Cell(1, 13, 2), NoAssignment);
+    EXPECT_EQ(View().Configuration().Cell(0, 13, 2), 0x001D);
+    EXPECT_EQ(View().Configuration().Cell(1, 13, 2), NoAssignment);
     EXPECT_TRUE(Key(Fn1Tab, 8)->isEnabled());
 
     // A swap on an FN page: the locked key is no partner (the click cancels), two free keys are.
@@ -527,16 +527,16 @@ TEST_F(Editing, KeyMenuFollowsTheFnMirroringAndLockedKeys) {
     EXPECT_EQ(Now(), beforeSwaps);
 
     SwapKeys(Fn1Tab, 9, 10);
-    EXPECT_EQ(View().Device().Cell(1, 14, 6), 0x0004) << "key 10 took key 9's A";
-    EXPECT_EQ(View().Device().Cell(1, 13, 0), NoAssignment);
-    EXPECT_EQ(View().Device().Cell(0, 14, 6), NoAssignment) << "no other layer changes";
+    EXPECT_EQ(View().Configuration().Cell(1, 14, 6), 0x0004) << "key 10 took key 9's A";
+    EXPECT_EQ(View().Configuration().Cell(1, 13, 0), NoAssignment);
+    EXPECT_EQ(View().Configuration().Cell(0, 14, 6), NoAssignment) << "no other layer changes";
     EXPECT_EQ(UndoText(), "Rückgängig: Tasten 9 und 10 auf FN1 tauschen");
 
     // Swapping the FN1 key of layer Default moves its locked copy along.
     SwapKeys(DefaultTab, 7, 8);
-    EXPECT_EQ(View().Device().Cell(1, 13, 2), 0x00FF);
+    EXPECT_EQ(View().Configuration().Cell(1, 13, 2), 0x00FF);
     EXPECT_FALSE(Key(Fn1Tab, 8)->isEnabled());
-    EXPECT_EQ(View().Device().Cell(1, 13, 4), NoAssignment);
+    EXPECT_EQ(View().Configuration().Cell(1, 13, 4), NoAssignment);
     EXPECT_TRUE(Key(Fn1Tab, 7)->isEnabled());
     EXPECT_EQ(Key(Fn1Tab, 7)->toolTip(), "");
 }

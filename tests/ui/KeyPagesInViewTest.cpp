@@ -33,7 +33,7 @@ TEST_F(KeyPagesInView, ClickingAKeyEditsTheViewsConfigurationInTheWindowsLanguag
     InstallEnglishModule();
     CR27View* view = frame().View();
     Choose(command::LanguageEnglish);
-    ASSERT_EQ(view->defaultPage->device, static_cast<DeviceConfiguration*>(&view->Device()));
+    ASSERT_EQ(view->defaultPage->device, &view->Configuration());
     ASSERT_EQ(view->defaultPage->fn1Page, view->fn1Page);
 
     QString title;
@@ -49,8 +49,8 @@ TEST_F(KeyPagesInView, ClickingAKeyEditsTheViewsConfigurationInTheWindowsLanguag
     QTest::mouseClick(button, Qt::LeftButton);
 
     EXPECT_EQ(title, "Key Assignment: key 7 (Default)");
-    EXPECT_EQ(view->Device().layers[0][77], 0x00FF);
-    EXPECT_EQ(view->Device().layers[1][77], 0x00FF);
+    EXPECT_EQ(view->Configuration().layers[0][77], 0x00FF);
+    EXPECT_EQ(view->Configuration().layers[1][77], 0x00FF);
     EXPECT_EQ(button->text(), "FN1");
     QTabBar* tabs = view->TabViews()->TabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());

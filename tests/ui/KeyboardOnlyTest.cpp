@@ -40,7 +40,7 @@ protected:
     QPushButton* Fn1Key(int key) { return View().fn1Page->keys.at(std::size_t(key)).button; }
     KeyAssignmentCode Fn1Cell(int key) {
         const KeyButtonRecord& record = View().fn1Page->keys.at(std::size_t(key));
-        return View().Device().Cell(std::size_t(LayerIndex::Fn1), record.column, record.row);
+        return View().Configuration().Cell(std::size_t(LayerIndex::Fn1), record.column, record.row);
     }
     // Presses a key on the focused key of the grid, answering the dialogs it opens with `script`.
     void PressOnGrid(Qt::Key key) { QTest::keyClick(View().fn1Page->focusWidget(), key); }

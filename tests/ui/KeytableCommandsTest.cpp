@@ -323,7 +323,7 @@ TEST_F(FileCommands, AFileThatCannotBeOpenedChangesNothingAndSaysWhy) {
     Holding(OtherState());
     const EditorFileState before = CaptureEditorState(View());
     const PagesShown shownBefore = Shown(View());
-    const DeviceImage imageBefore = View().Device().image;
+    const DeviceImage imageBefore = View().Configuration().image;
     for (const Case& c : cases) {
         const QString path = c.file.startsWith('/') ? c.file : InFolder(c.file);
         if (c.arrange) {
@@ -336,7 +336,7 @@ TEST_F(FileCommands, AFileThatCannotBeOpenedChangesNothingAndSaysWhy) {
         ExpectMessages({CannotOpen(path, c.reason)}, c.name);
         EXPECT_EQ(CaptureEditorState(View()), before) << c.name;
         EXPECT_EQ(Shown(View()), shownBefore) << c.name;
-        EXPECT_EQ(View().Device().image, imageBefore) << c.name;
+        EXPECT_EQ(View().Configuration().image, imageBefore) << c.name;
     }
 }
 
@@ -534,7 +534,7 @@ TEST_F(FileCommands, ADownloadThatFailsChangesNothingButUnansweredSettings) {
         c.arrange(keypad());
         const QString savedBefore = InFolder(QString(c.name) + " before.r27");
         Run(command::SaveAs, {savedBefore});
-        const DeviceImage imageBefore = View().Device().image;
+        const DeviceImage imageBefore = View().Configuration().image;
 
         Run(command::Download);
         ExpectMessages(c.expected, c.name);
@@ -547,7 +547,7 @@ TEST_F(FileCommands, ADownloadThatFailsChangesNothingButUnansweredSettings) {
         if (c.configurationArrives) {
             expected.configuration = RichState().configuration;
         } else {
-            EXPECT_EQ(View().Device().image, imageBefore) << c.name;
+            EXPECT_EQ(View().Configuration().image, imageBefore) << c.name;
         }
         EXPECT_EQ(CaptureEditorState(View()), expected) << c.name;
         EXPECT_EQ(keypad().OpenHandleCount(), 0u) << c.name;

@@ -218,7 +218,7 @@ protected:
         EXPECT_TRUE(view->macroPage->isVisible());
         return view->macroPage;
     }
-    DeviceConfiguration& Config() { return frame().View()->Device(); }
+    DeviceConfiguration& Config() { return frame().View()->Configuration(); }
 
     static QComboBox* List(CFormViewMacro* page, int id) { return FindControlAs<QComboBox>(page, id); }
     static QPushButton* StepButton(CFormViewMacro* page, int step) {

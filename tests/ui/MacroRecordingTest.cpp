@@ -64,7 +64,7 @@ protected:
         ShowTab(MacroTab);
         return View().macroPage;
     }
-    DeviceConfiguration& Config() { return View().Device(); }
+    DeviceConfiguration& Config() { return View().Configuration(); }
     QComboBox* MacroList() { return FindControlAs<QComboBox>(View().macroPage, Page::MacroNumListId); }
     QPushButton* RecordButton() { return FindControlAs<QPushButton>(View().macroPage, Page::RecordButtonId); }
     QCheckBox* OnlyUsedBox() { return FindControlAs<QCheckBox>(View().macroPage, Page::OnlyUsedBoxId); }

@@ -155,7 +155,7 @@ TEST_F(ShownIsSaved, ALockKeyThatTheListsShowIsSavedAndAnotherByteIsKept) {
 TEST_F(ShownIsSaved, OpenAndDownloadCompleteTheFnCopyAndSaySo) {
     const Bytes file = FileWith(std::string(32, 'F'), "00", "", ImageWithIncompleteFnCopy());
     const KeyPosition key22 = KeyPositionOf(22);
-    const auto fn1Key22 = [&] { return View().Device().Cell(1, key22.column, key22.row); };
+    const auto fn1Key22 = [&] { return View().Configuration().Cell(1, key22.column, key22.row); };
     QPushButton* fn1Button = FindControlAs<QPushButton>(View().fn1Page, 1023);
 
     ASSERT_EQ(View().OpenKeytableFile(Write("fn", file)), CommandResult::Done);

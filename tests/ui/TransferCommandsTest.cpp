@@ -245,7 +245,7 @@ TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
         const std::array<std::uint8_t, 2> edited{0x01, 0x02};
         View().customPage->SetCustomBytes(edited);
         const EditorFileState before = CaptureEditorState(View());
-        const DeviceImage imageBefore = View().Device().image;
+        const DeviceImage imageBefore = View().Configuration().image;
         const ModalWatcher unexpected(
             [](QWidget* modal) {
                 ADD_FAILURE() << modal->metaObject()->className() << " opened after the cancel";
@@ -261,7 +261,7 @@ TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
         EXPECT_TRUE(held);
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(CaptureEditorState(View()), before);
-        EXPECT_EQ(View().Device().image, imageBefore);
+        EXPECT_EQ(View().Configuration().image, imageBefore);
         EXPECT_EQ(keypad().ExchangeCount(), request);
         EXPECT_EQ(keypad().OpenHandleCount(), 0u);
     }
@@ -269,7 +269,7 @@ TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
 
 TEST_F(TransferCommands, AnUploadKeepsWhatTheKeypadHeldInABackupThatOpensInTheEditor) {
     Hold(keypad(), HeldState());
-    View().Device().SetCell(0, 0, 0, 0x0004);
+    View().Configuration().SetCell(0, 0, 0, 0x0004);
     Choose(command::Upload);
     const QStringList backups = Backups();
     ASSERT_EQ(backups.size(), 1);

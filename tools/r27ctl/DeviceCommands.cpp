@@ -125,7 +125,7 @@ int ReadKeypadInto(r27::EditorFileState& state, bool settings, std::ostream& err
         err << DeviceText::UsbError << "\nr27ctl: the keypad did not tell its " << unanswered << "\n";
         return ExitUsbError;
     }
-    state = r27::DownloadedState(*keypad->device, outcome);
+    state = r27::DownloadedState(outcome);
     r27::CompleteFnCopies(state.configuration);
     return ExitOk;
 }
@@ -200,10 +200,9 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
     // What the editor would upload after opening the file.
     r27::EditorFileState state = r27::EditorFileState::FromKeytable(*read.content);
     r27::CompleteFnCopies(state.configuration);
-    keypad->device->layers = state.configuration.layers;
-    keypad->device->macros = state.configuration.macros;
 
-    const r27::UploadOutcome outcome = r27::UploadConfiguration(*keypad->device, options);
+    const r27::UploadOutcome outcome =
+        r27::UploadConfiguration(*keypad->device, state.configuration, options);
     if (outcome.status == r27::DeviceStatus::BackupFailed) {
         err << "r27ctl: cannot save the backup: " << outcome.backupError << "\n"
             << BackupText::NotSaved << "\n";
