@@ -46,7 +46,7 @@ void SplitLastName(const fs::path& path, fs::path& folder, std::string& name) {
     const std::string last = path.filename().string();
     if (last.empty() || last == "." || last == "..") {
         folder = path;
-        name = ".";
+        name.assign(1, '.');
     } else {
         folder = path.parent_path();
         name = last;
@@ -60,14 +60,17 @@ bool MayLeadOn(unsigned owner, unsigned folderOwner) {
 PathWalker::PathWalker(fs::path asked, std::string what) : asked(std::move(asked)), what(std::move(what)) {}
 
 PathRefusal PathWalker::Refused(FileProblem::Kind kind, const fs::path& place, const std::string& thing) {
+    std::string whose = thing;
+    whose.append(" of another user");
     // The end of the way is named as the path asked for.
     if (place.lexically_normal() == asked.lexically_normal()) {
         return kind == FileProblem::Kind::ForeignFolder
                    ? RefusePath(asked, FileProblem::Kind::NotOwnFile, "belongs to another user")
-                   : RefusePath(asked, kind, "is " + thing + " of another user");
+                   : RefusePath(asked, kind, "is " + whose);
     }
-    PathRefusal refusal = RefusePath(
-        asked, kind, "the way there passes " + DisplayPath(place) + ", " + thing + " of another user");
+    std::string reason = "the way there passes ";
+    reason.append(DisplayPath(place)).append(", ").append(whose);
+    PathRefusal refusal = RefusePath(asked, kind, reason);
     refusal.problem.place = place.native();
     return refusal;
 }

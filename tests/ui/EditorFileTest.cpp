@@ -592,7 +592,11 @@ TEST_F(EditorFiles, ADamagedOrUnreadableSettingsFileIsIgnored) {
 // earlier version wrote /.config/r27-editor/r27-editor.conf). Uploads have no folder for their backups then.
 TEST_F(EditorFiles, WithoutAHomeFolderTheSettingsLiveInMemory) {
     InstallEnglishModule();
-    const QByteArray home = qgetenv("HOME");
+    // HOME comes back whatever happens; the fixture brings back the XDG variables.
+    struct HomeBack {
+        QByteArray home = qgetenv("HOME");
+        ~HomeBack() { qputenv("HOME", home); }
+    } const homeBack;
     const bool atRoot = QFileInfo::exists(QStringLiteral("/.config/r27-editor"));
     qunsetenv("HOME");
     qunsetenv("XDG_CONFIG_HOME");
@@ -610,7 +614,6 @@ TEST_F(EditorFiles, WithoutAHomeFolderTheSettingsLiveInMemory) {
     EXPECT_EQ(debug.find(said), debug.rfind(said)) << debug;
     EXPECT_EQ(frame().Menu(0)->title(), "Datei") << "kept for the run only";
     window.reset();
-    qputenv("HOME", home);
     EXPECT_EQ(QFileInfo::exists(QStringLiteral("/.config/r27-editor")), atRoot);
     EXPECT_TRUE(QDir(configDir.path()).isEmpty());
 }
