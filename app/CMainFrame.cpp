@@ -4,6 +4,7 @@
 #include "app/CR27View.h"
 #include "app/CommandIcons.h"
 #include "app/ConnectionCheckDialog.h"
+#include "app/EditorCommands.h"
 #include "app/FileMessages.h"
 #include "app/KeypadStatusField.h"
 #include "app/PresenceWatcher.h"
@@ -49,38 +50,6 @@ QString ForMenu(QString text) {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-// The keys of the commands that have keys, besides Undo and Redo. None of them is a key of text editing,
-// so they work in the number fields too; Ctrl+Shift+Z stays Redo's.
-struct CommandKeys {
-    int id;
-    Qt::Key key;
-    bool shift;
-};
-constexpr std::array<CommandKeys, 9> CommandKeyTable{{
-    {command::New, Qt::Key_N, false},
-    {command::Open, Qt::Key_O, false},
-    {command::Save, Qt::Key_S, false},
-    {command::SaveAs, Qt::Key_S, true},
-    {command::Upload, Qt::Key_U, true},
-    {command::Download, Qt::Key_D, true},
-    {command::Erase, Qt::Key_E, true},
-    {command::DeviceInfo, Qt::Key_I, true},
-    {command::CompareWithKeypad, Qt::Key_K, true},
-}};
-
-// The commands whose enabled state the view decides, as their menus open.
-constexpr std::array<int, 11> ViewCommands{command::New,
-                                           command::Open,
-                                           command::Save,
-                                           command::SaveAs,
-                                           command::ClearRecentFiles,
-                                           command::Upload,
-                                           command::Download,
-                                           command::Erase,
-                                           command::DeviceInfo,
-                                           command::ExportSheet,
-                                           command::CompareWithKeypad};
-
 // A recent file as its entry names it: the whole path, the home folder as "~".
 QString RecentFileText(int number, const QString& path) {
     const QString home = QDir::homePath();
@@ -99,54 +68,75 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(BuiltInText(text::AppTitle));
 
-    // The template texts stand until the first relabel below replaces them.
+    // The menus in their order; the relabel finds each by the pointer kept here.
     QMenuBar* bar = menuBar();
-    menus[0] = bar->addMenu(QStringLiteral("&Datei"));
-    AddCommand(menus[0], command::New, QStringLiteral("&Neu\tStrg+N"));
-    AddCommand(menus[0], command::Open, QStringLiteral("Ö&ffnen...\tStrg+O"));
-    recentMenu = menus[0]->addMenu(BuiltInText(text::MenuRecentFiles));
-    for (int i = 0; i < EditorSettings::RecentFileCount; ++i) {
-        AddCommand(recentMenu, command::FirstRecentFile + i, QString());
+    menus[0] = bar->addMenu(QString());
+    editMenu = bar->addMenu(QString());
+    keypadMenu = bar->addMenu(QString());
+    menus[1] = bar->addMenu(QString());
+    menus[2] = bar->addMenu(QString());
+    const auto menuOf = [this](CommandMenu menu) -> QMenu* {
+        switch (menu) {
+        case CommandMenu::File:
+            return menus[0];
+        case CommandMenu::RecentFiles:
+            return recentMenu;
+        case CommandMenu::Edit:
+            return editMenu;
+        case CommandMenu::Keypad:
+            return keypadMenu;
+        case CommandMenu::Language:
+            return menus[1];
+        case CommandMenu::Help:
+            return menus[2];
+        case CommandMenu::None:
+            break;
+        }
+        return nullptr;
+    };
+    for (const EditorCommand& command : EditorCommands()) {
+        // The recent files stand where the first entry of their submenu comes, their own entries first.
+        if (command.menu == CommandMenu::RecentFiles && recentMenu == nullptr) {
+            recentMenu = menus[0]->addMenu(QString());
+            for (int i = 0; i < EditorSettings::RecentFileCount; ++i) {
+                recentMenu->addAction(AddAction(command::FirstRecentFile + i));
+                connect(actions.at(command::FirstRecentFile + i), &QAction::triggered, this,
+                        [this, i] { OnRecentFile(i); });
+            }
+        }
+        QAction* action = AddAction(command.id);
+        connect(action, &QAction::triggered, this, [this, id = command.id] { RunCommand(id); });
+        if (QMenu* menu = menuOf(command.menu)) {
+            if (command.separatorBefore) {
+                menu->addSeparator();
+            }
+            menu->addAction(action);
+        }
+        if (command.textEditingKeys) {
+            // A text field with the focus takes these keys for itself first.
+            QList<QKeySequence> keys;
+            for (const QKeyCombination& key : command.keys) {
+                if (key != QKeyCombination()) {
+                    keys << QKeySequence(key);
+                }
+            }
+            action->setShortcuts(keys);
+        } else {
+            // The keys ask whether their command may run now, not the menu's last shown state; the menu
+            // entries show them in the window's language.
+            for (const QKeyCombination& key : command.keys) {
+                if (key != QKeyCombination()) {
+                    auto* shortcut = new QShortcut(QKeySequence(key), this);
+                    connect(shortcut, &QShortcut::activated, this,
+                            [this, id = command.id] { RunCommand(id); });
+                }
+            }
+        }
     }
-    recentMenu->addSeparator();
-    AddCommand(recentMenu, command::ClearRecentFiles, BuiltInText(command::ClearRecentFiles));
-    AddCommand(menus[0], command::Save, BuiltInText(command::Save));
-    AddCommand(menus[0], command::SaveAs, QStringLiteral("Speichern &unter..."));
-    menus[0]->addSeparator();
-    AddCommand(menus[0], command::ExportSheet, BuiltInText(command::ExportSheet));
-    menus[0]->addSeparator();
-    AddCommand(menus[0], command::Exit, QStringLiteral("&Beenden"));
-    // The relabel finds the template's menus by the pointers it keeps, so the Edit menu may stand between
-    // them.
-    editMenu = bar->addMenu(QStringLiteral("&Bearbeiten"));
-    AddCommand(editMenu, command::Undo, QStringLiteral("&Rückgängig"))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    AddCommand(editMenu, command::Redo, QStringLiteral("&Wiederholen"))
-        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    // The toolbar's keypad commands are these actions too.
-    keypadMenu = bar->addMenu(BuiltInText(text::MenuKeypad));
-    for (int id = command::Upload; id <= command::DeviceInfo; ++id) {
-        AddCommand(keypadMenu, id, BuiltInText(id));
-    }
-    keypadMenu->addSeparator();
-    AddCommand(keypadMenu, command::CompareWithKeypad, BuiltInText(command::CompareWithKeypad));
-    menus[1] = bar->addMenu(QStringLiteral("Sprache"));
-    AddCommand(menus[1], command::LanguageGerman, QStringLiteral("Deutsch"));
-    AddCommand(menus[1], command::LanguageEnglish, QStringLiteral("English"));
-    menus[2] = bar->addMenu(QStringLiteral("&Hilfe"));
-    AddCommand(menus[2], command::CheckConnection, BuiltInText(command::CheckConnection));
-    AddCommand(menus[2], command::About, QStringLiteral("&Informationen zu R27..."));
-    for (QMenu* menu : {menus[0], menus[1], menus[2], keypadMenu}) {
+    for (QMenu* menu : {menus[0], menus[1], menus[2], editMenu, keypadMenu}) {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
     }
     connect(menus[0], &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFiles);
-    // The keys ask the view whether their command may run now, not the menu's last shown state; the menu
-    // entries show them in the window's language.
-    for (const CommandKeys& keys : CommandKeyTable) {
-        auto* shortcut = new QShortcut(
-            QKeySequence(keys.shift ? Qt::CTRL | Qt::SHIFT | keys.key : Qt::CTRL | keys.key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, id = keys.id] { OnCommand(id); });
-    }
 
     toolBar = addToolBar(QStringLiteral("R27"));
     toolBar->setObjectName(QStringLiteral("r27CommandBar"));
@@ -154,11 +144,13 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     toolBar->setFloatable(true);
     toolBar->setIconSize(QSize(24, 24));
     toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (int id = command::New; id <= command::DeviceInfo; ++id) {
-        QAction* action = actions.contains(id) ? actions.at(id) : AddCommand(nullptr, id, BuiltInText(id));
-        action->setIcon(CommandIcon(id));
-        toolBar->addAction(action);
-        toolBar->widgetForAction(action)->installEventFilter(this);
+    for (const EditorCommand& command : EditorCommands()) {
+        if (command.onToolBar) {
+            QAction* action = actions.at(command.id);
+            action->setIcon(CommandIcon(command.id));
+            toolBar->addAction(action);
+            toolBar->widgetForAction(action)->installEventFilter(this);
+        }
     }
     // The toolbar may be docked on any side, float or be hidden; the frame follows so that it always fits
     // the view and the toolbar exactly. The dock layout settles before the frame is measured again.
@@ -175,37 +167,35 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     statusStrip->addWidget(modifiedNote, 1);
     setAcceptDrops(true);
 
-    SetLanguage(GermanTag);
-
     view = new CR27View(std::move(backend), this);
     setCentralWidget(view);
-    connect(&view->History(), &EditHistory::Changed, this, &CMainFrame::UpdateEditCommands);
-    connect(view, &CR27View::CurrentFileChanged, this, &CMainFrame::UpdateEditCommands);
+    documentSubscription = view->Document().Subscribe([this](const DocumentChange& change) {
+        if (change.history || change.file) {
+            UpdateEditCommands();
+        }
+    });
     connect(view, &CR27View::RecentFilesChanged, this, &CMainFrame::UpdateRecentFiles);
     view->OnInitialUpdate();
+    SetLanguage(GermanTag);
     UpdateCommandStates();
     UpdateRecentFiles();
     FitToView();
     RestoreSettings();
 }
 
-// Hiding the window as it goes finishes the edit of a number field being typed in; the history it reaches
+// Hiding the window as it goes finishes the edit of a number field being typed in; the document it reaches
 // must no longer update a frame that is half destroyed.
 CMainFrame::~CMainFrame() {
+    documentSubscription.Reset();
     if (view != nullptr) {
-        disconnect(&view->History(), nullptr, this, nullptr);
         disconnect(view, nullptr, this, nullptr);
     }
 }
 
-QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& templateText) {
-    auto* action = new QAction(templateText, this);
+QAction* CMainFrame::AddAction(int id) {
+    auto* action = new QAction(this);
     action->setData(id);
     actions[id] = action;
-    if (menu != nullptr) {
-        menu->addAction(action);
-    }
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     return action;
 }
 
@@ -214,20 +204,30 @@ QAction* CMainFrame::CommandAction(int id) const {
     return it == actions.end() ? nullptr : it->second;
 }
 
-void CMainFrame::OnCommand(int id) {
-    const int recent = id - command::FirstRecentFile;
-    if (id == command::About) {
-        OnAppAbout();
-    } else if (id == command::CheckConnection) {
-        OnCheckConnection();
-    } else if (id == command::Exit) {
-        close();
-    } else if (recent >= 0 && recent < recentFiles.size()) {
-        if (view != nullptr) {
-            view->OpenRecentFile(recentFiles.at(recent));
-        }
-    } else if (view != nullptr) {
-        view->OnCommand(id);
+bool CMainFrame::RunCommand(int id) {
+    const EditorCommand* command = FindEditorCommand(id);
+    if (command == nullptr || view == nullptr) {
+        return false;
+    }
+    // Finishing an edit changes the document, which a running transfer's worker may not see change; and
+    // the finished edit may be the step that Undo is to take.
+    if (view->IsIdle()) {
+        view->FinishPendingEdit();
+    }
+    if (IsCommandEnabled(id)) {
+        command->run(*this);
+    }
+    return true;
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+    const EditorCommand* command = FindEditorCommand(id);
+    return command != nullptr && view != nullptr && (command->enabled == nullptr || command->enabled(*this));
+}
+
+void CMainFrame::OnRecentFile(int index) {
+    if (index >= 0 && index < recentFiles.size() && view != nullptr) {
+        view->OpenRecentFile(recentFiles.at(index));
     }
 }
 
@@ -235,14 +235,13 @@ void CMainFrame::UpdateCommandStates() {
     if (view == nullptr) {
         return;
     }
-    for (const int id : ViewCommands) {
-        actions.at(id)->setEnabled(view->IsCommandEnabled(id));
+    for (const EditorCommand& command : EditorCommands()) {
+        actions.at(command.id)->setEnabled(IsCommandEnabled(command.id));
     }
     // An entry of the recent files opens as Open does.
     for (int i = 0; i < EditorSettings::RecentFileCount; ++i) {
-        actions.at(command::FirstRecentFile + i)->setEnabled(view->IsCommandEnabled(command::Open));
+        actions.at(command::FirstRecentFile + i)->setEnabled(IsCommandEnabled(command::Open));
     }
-    actions.at(command::CheckConnection)->setEnabled(keypadStatus != nullptr);
 }
 
 void CMainFrame::UpdateRecentFiles() {
@@ -264,7 +263,6 @@ void CMainFrame::RestoreSettings() {
     EditorSettings& settings = view->Settings();
     const QString language = settings.Language();
     if (language == EnglishTag) {
-        view->SetLanguage(language);
         SetLanguage(language);
     } else if (!language.isEmpty() && language != GermanTag) {
         DebugOutput("Settings: unknown language " + language.toStdString() + ", German instead\n");
@@ -291,34 +289,34 @@ void CMainFrame::RestoreSettings() {
 void CMainFrame::UpdateEditCommands() {
     const auto text = [this](int id) { return LoadLangString(static_cast<std::uint16_t>(id), languageTag); };
     // The keys follow a tab, in the window's language: Qt would name them in the desktop's.
-    const auto showEntry = [&](int id, const StepName* step, int stepTextId, int nothingTextId, int keysId) {
+    const auto showEntry = [&](int id, const EditName* step, int stepTextId, int nothingTextId, int keysId) {
         QAction* action = actions.at(id);
-        action->setEnabled(step != nullptr);
+        action->setEnabled(IsCommandEnabled(id));
         action->setText((step != nullptr ? text(stepTextId).arg(ForMenu(StepText(*step, *view, languageTag)))
                                          : text(nothingTextId)) +
                         u'\t' + text(keysId));
     };
-    const EditHistory* history = view != nullptr ? &view->History() : nullptr;
-    showEntry(command::Undo, history ? history->UndoStep() : nullptr, text::UndoStep, text::UndoNothing,
+    const EditorDocument* document = view != nullptr ? &view->Document() : nullptr;
+    showEntry(command::Undo, document ? document->UndoName() : nullptr, text::UndoStep, text::UndoNothing,
               text::UndoKeys);
-    showEntry(command::Redo, history ? history->RedoStep() : nullptr, text::RedoStep, text::RedoNothing,
+    showEntry(command::Redo, document ? document->RedoName() : nullptr, text::RedoStep, text::RedoNothing,
               text::RedoKeys);
-    const bool modified = history && history->IsModified();
+    const bool modified = document && document->IsModified();
     modifiedNote->setText(modified ? text(text::Modified) : QString());
     UpdateTitle(modified);
 }
 
 void CMainFrame::UpdateTitle(bool modified) {
     const QString fixed = BuiltInText(text::AppTitle);
-    const EditorFile file = view != nullptr ? view->CurrentFile() : EditorFile{};
-    setWindowFilePath(file.path);
-    if (file.IsNone()) {
+    const QString path = view != nullptr ? view->CurrentFilePath() : QString();
+    setWindowFilePath(path);
+    if (path.isEmpty()) {
         setWindowTitle(fixed);
         return;
     }
     // Qt reads "[*]" in a title as the place of the modified mark; in a file's name it is only text.
     QString name =
-        ShownPath(QFileInfo(file.path).fileName()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+        ShownPath(QFileInfo(path).fileName()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" \u2013 ") + fixed);
 }
 
@@ -352,26 +350,36 @@ void CMainFrame::SetLanguage(const QString& tag) {
     menus[2]->setTitle(text(text::MenuHelp));
     recentMenu->setTitle(text(text::MenuRecentFiles));
     keypadMenu->setTitle(text(text::MenuKeypad));
-    // The toolbar's buttons take their texts, and through them their accessible names, from the icon
-    // texts, which have no keys.
-    for (const int id : {command::New, command::Open, command::Save, command::SaveAs, command::ExportSheet,
-                         command::CompareWithKeypad, command::Upload, command::Download, command::Erase,
-                         command::DeviceInfo, command::Exit, command::LanguageGerman,
-                         command::LanguageEnglish, command::ClearRecentFiles, command::CheckConnection}) {
-        actions.at(id)->setText(text(id));
-        actions.at(id)->setIconText(text(id));
-    }
-    for (const CommandKeys& keys : CommandKeyTable) {
-        const QString letter = QKeySequence(keys.key).toString();
-        actions.at(keys.id)->setText(text(keys.id) + u'\t' +
-                                     text(keys.shift ? text::KeysCtrlShift : text::KeysCtrl).arg(letter));
-    }
-    actions.at(command::About)->setText(text(text::About));
     editMenu->setTitle(text(text::MenuEdit));
+    for (const EditorCommand& command : EditorCommands()) {
+        QAction* action = actions.at(command.id);
+        const QString entry = text(command.TextId());
+        // The toolbar's buttons take their texts, and through them their accessible names, from the icon
+        // texts, which have no keys.
+        action->setIconText(entry);
+        const QKeyCombination key = command.keys[0];
+        if (key == QKeyCombination() || command.textEditingKeys) {
+            action->setText(entry);
+            continue;
+        }
+        // The keys follow a tab, in the window's language: Qt would name them in the desktop's.
+        const bool shift = key.keyboardModifiers().testFlag(Qt::ShiftModifier);
+        action->setText(
+            entry + u'\t' +
+            text(shift ? text::KeysCtrlShift : text::KeysCtrl).arg(QKeySequence(key.key()).toString()));
+    }
     UpdateEditCommands();
     if (keypadStatus != nullptr) {
         keypadStatus->SetLanguage(tag);
     }
+    if (view != nullptr && view->defaultPage != nullptr) {
+        view->ApplyLanguage(tag);
+    }
+}
+
+void CMainFrame::SwitchLanguage(const QString& tag) {
+    SetLanguage(tag);
+    view->Settings().SetLanguage(tag);
 }
 
 QString CMainFrame::ToolTipText(int commandId) const {

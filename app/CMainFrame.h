@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+#include "document/EditorDocument.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -23,15 +25,15 @@ class KeypadStatusField;
 class PresenceWatch;
 
 // The editor's main window: a fixed-size frame with the menu, the toolbar of the seven editor commands, a
-// status bar that says when the configuration holds unsaved changes, and the view. Every command action
-// carries its command id and goes to the view, except About and Exit, which the frame handles itself. The
-// Edit menu names the steps that Undo and Redo would take; the Keypad menu holds the toolbar's keypad
-// commands and the comparison. The title names the editor's file, with "*" while there are unsaved
-// changes. The frame's language tag is the one that pages, dialogs and toolbar tooltips use. A keytable
-// file dropped on the window is opened as Open would. Closing the window asks first while there are
-// unsaved changes. The window starts in the language chosen last, where it was last closed. Once it
-// watches the keypad, the status bar also shows whether the keypad is there, and Help holds the
-// connection check.
+// status bar that says when the configuration holds unsaved changes, and the view. Menus, toolbar, keys and
+// when each command may be chosen are built from the one table of EditorCommands.h. The Edit menu names the
+// steps that Undo and Redo would take; the Keypad menu holds the toolbar's keypad commands and the
+// comparison. The title names the document's file, with "*" while there are unsaved changes. The frame owns
+// the language: its tag is the one that the view, the pages, dialogs and toolbar tooltips use, and the frame
+// pushes it down when it changes. A keytable file dropped on the window is opened as Open would. Closing the
+// window asks first while there are unsaved changes. The window starts in the language chosen last, where
+// it was last closed. Once it watches the keypad, the status bar also shows whether the keypad is there, and
+// Help holds the connection check.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -39,9 +41,16 @@ public:
     explicit CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // Relabels the menus and stores the tag for the windows inside the frame.
+    // Relabels the menus and everything inside the frame in the language of `tag`.
     void SetLanguage(const QString& tag);
+    // The language commands: as SetLanguage, and the choice lasts to the next start.
+    void SwitchLanguage(const QString& tag);
     const QString& LanguageTag() const { return languageTag; }
+
+    // Runs a command as its menu entry, key or toolbar button would, when it may be chosen now; false for an
+    // id that is no command.
+    bool RunCommand(int id);
+    bool IsCommandEnabled(int id) const;
 
     CR27View* View() const { return view; }
     QToolBar* ToolBar() const { return toolBar; }
@@ -82,11 +91,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QAction* AddCommand(QMenu* menu, int id, const QString& templateText);
-    void OnCommand(int id);
+    QAction* AddAction(int id);
+    void OnRecentFile(int index);
     void UpdateCommandStates();
     // The Undo and Redo entries, the note of unsaved changes and the title, after each change of the
-    // history or of the editor's file.
+    // document's history or of its file.
     void UpdateEditCommands();
     void UpdateTitle(bool modified);
     // The entries of the recent files, as the settings hold them now (another editor may have changed
@@ -109,6 +118,7 @@ private:
     KeypadStatusField* keypadStatus = nullptr;
     std::map<int, QAction*> actions;
     CR27View* view = nullptr;
+    EditorDocument::Subscription documentSubscription;
 };
 
 } // namespace r27

@@ -1,8 +1,7 @@
 #include "app/CR27View.h"
 
-#include "app/CMainFrame.h"
 #include "app/CTabViews.h"
-#include "app/EditorState.h"
+#include "app/FileMessages.h"
 #include "app/StepNames.h"
 #include "pages/CFormViewCustom.h"
 #include "pages/CFormViewDefault.h"
@@ -22,34 +21,10 @@
 #include <QStatusBar>
 #include <QTabBar>
 
-#include <array>
 #include <cstdint>
 
 namespace r27 {
 namespace {
-
-struct CommandEntry {
-    int id;
-    void (CR27View::*handler)();
-};
-
-constexpr std::array<CommandEntry, 15> CommandTable{{
-    {command::New, &CR27View::OnFileNew},
-    {command::Open, &CR27View::OnFileOpen},
-    {command::Save, &CR27View::OnFileSave},
-    {command::SaveAs, &CR27View::OnFileSaveAs},
-    {command::ClearRecentFiles, &CR27View::OnClearRecentFiles},
-    {command::Upload, &CR27View::OnUpload},
-    {command::Download, &CR27View::OnDownload},
-    {command::Erase, &CR27View::OnErase},
-    {command::DeviceInfo, &CR27View::OnDeviceInfo},
-    {command::LanguageGerman, &CR27View::OnLanguageGerman},
-    {command::LanguageEnglish, &CR27View::OnLanguageEnglish},
-    {command::ExportSheet, &CR27View::OnExportSheet},
-    {command::CompareWithKeypad, &CR27View::OnCompareWithKeypad},
-    {command::Undo, &CR27View::OnEditUndo},
-    {command::Redo, &CR27View::OnEditRedo},
-}};
 
 // The form the view is laid out on, and its tab control, in dialog units.
 constexpr int FormWidth = 296;
@@ -79,44 +54,25 @@ void CR27View::OnInitialUpdate() {
     customPage = tabViews->customPage;
     macroPage = tabViews->macroPage;
 
-    defaultPage->device = &configuration;
-    fn1Page->device = &configuration;
-    fn2Page->device = &configuration;
-    macroPage->device = &configuration;
-    mousePage->device = &device;
-    customPage->device = &device;
-    defaultPage->fn1Page = fn1Page;
-    defaultPage->fn2Page = fn2Page;
-
-    mousePage->LoadDefaults();
-    customPage->LoadDefaults();
-    SetLanguage(GermanTag);
-
-    for (KeyLayerPage* page : std::initializer_list<KeyLayerPage*>{defaultPage, fn1Page, fn2Page}) {
-        connect(page, &KeyLayerPage::Edited, &history, &EditHistory::NoteEdit);
-    }
-    connect(macroPage, &CFormViewMacro::Edited, &history, &EditHistory::NoteEdit);
-    connect(mousePage, &CFormViewMouse::Edited, &history, &EditHistory::NoteEdit);
-    connect(customPage, &CFormViewCustom::Edited, &history, &EditHistory::NoteEdit);
-    history.Start();
+    defaultPage->Attach(document);
+    fn1Page->Attach(document);
+    fn2Page->Attach(document);
+    macroPage->Attach(document);
+    mousePage->Attach(document);
+    customPage->Attach(document);
 }
 
-void CR27View::SetLanguage(const QString& tag) {
+void CR27View::ApplyLanguage(const QString& tag) {
+    languageTag = tag;
     UseQtTranslationFor(tag);
     QTabBar* tabs = tabViews->TabBar();
-    selectedTabBeforeRelabel = tabs->currentIndex();
     {
+        const int selected = tabs->currentIndex();
         const QSignalBlocker blocker(tabs);
-        while (tabs->count() > 0) {
-            tabs->removeTab(0);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setTabText(i, LoadLangString(static_cast<std::uint16_t>(text::FirstTab + i), tag));
         }
-        for (int i = 0; i < CTabViews::PageCount; ++i) {
-            tabs->addTab(LoadLangString(static_cast<std::uint16_t>(text::FirstTab + i), tag));
-        }
-        tabs->setCurrentIndex(selectedTabBeforeRelabel);
-    }
-    if (auto* frame = qobject_cast<CMainFrame*>(window())) {
-        frame->SetLanguage(tag);
+        tabs->setCurrentIndex(selected);
     }
     mousePage->ApplyLanguage();
     customPage->ApplyLanguage();
@@ -124,65 +80,21 @@ void CR27View::SetLanguage(const QString& tag) {
     defaultPage->ApplyLanguage();
     fn1Page->ApplyLanguage();
     fn2Page->ApplyLanguage();
-    languageTag = tag;
 }
 
-bool CR27View::OnCommand(int id) {
-    for (const CommandEntry& entry : CommandTable) {
-        if (entry.id == id) {
-            // Finishing an edit captures the configuration, which a running transfer's worker owns; and the
-            // finished edit may be the step that Undo is to take.
-            if (!deviceCommands.Busy()) {
-                FinishPendingEdit();
-            }
-            if (IsCommandEnabled(id)) {
-                (this->*entry.handler)();
-            }
-            return true;
-        }
-    }
-    return false;
+bool CR27View::IsIdle() const {
+    return !deviceCommands.Busy() && (macroPage == nullptr || !macroPage->IsRecording());
 }
 
-bool CR27View::IsCommandEnabled(int id) const {
-    // While a transfer runs, its worker owns the device object that every command works on; while a macro
-    // is recorded, the keys are the macro's and nothing else may change the configuration.
-    if (deviceCommands.Busy() || (macroPage != nullptr && macroPage->IsRecording())) {
-        return false;
-    }
-    switch (id) {
-    case command::New:
-        return enableNew;
-    case command::Open:
-        return enableOpen;
-    case command::Save:
-    case command::SaveAs:
-        return enableSave;
-    case command::Upload:
-        return enableUpload;
-    case command::Download:
-        return enableDownload;
-    case command::Erase:
-        return enableErase;
-    case command::DeviceInfo:
-        return enableDeviceInfo;
-    case command::LanguageGerman:
-    case command::LanguageEnglish:
-    case command::ExportSheet:
-    case command::CompareWithKeypad:
-    case command::ClearRecentFiles:
-        return true;
-    case command::Undo:
-        return history.CanUndo();
-    case command::Redo:
-        return history.CanRedo();
-    default:
-        return false;
+void CR27View::FinishPendingEdit() {
+    auto* field = qobject_cast<CHexEdit*>(QApplication::focusWidget());
+    if (field != nullptr && isAncestorOf(field)) {
+        field->FinishEditing();
     }
 }
 
 void CR27View::OnFileNew() {
-    const bool modified = history.IsModified();
+    const bool modified = document.IsModified();
     if (!SaveOrDiscardChanges()) {
         return;
     }
@@ -197,7 +109,7 @@ void CR27View::OnFileOpen() {
 }
 
 CommandResult CR27View::OpenKeytableFile(const QString& path) {
-    if (deviceCommands.Busy()) {
+    if (!IsIdle()) {
         return CommandResult::NothingDone;
     }
     FinishPendingEdit();
@@ -208,14 +120,14 @@ CommandResult CR27View::OpenKeytableFile(const QString& path) {
 }
 
 CommandResult CR27View::OpenStartupFile(const QString& path) {
-    if (deviceCommands.Busy() || history.CanUndo() || history.CanRedo() || history.IsModified()) {
+    if (!IsIdle() || document.CanUndo() || document.CanRedo() || document.IsModified()) {
         return OpenKeytableFile(path);
     }
     return keytableCommands.OpenFile(path, OpenAs::Start);
 }
 
 CommandResult CR27View::OpenRecentFile(const QString& path) {
-    if (deviceCommands.Busy()) {
+    if (!IsIdle()) {
         return CommandResult::NothingDone;
     }
     FinishPendingEdit();
@@ -255,36 +167,30 @@ void CR27View::OnDeviceInfo() {
     deviceCommands.ShowInformation();
 }
 
-// Both look at the configuration as one whole, as Save would write it.
 void CR27View::OnExportSheet() {
-    seeAndCompareCommands.ExportSheet(CaptureEditorState(*this));
+    seeAndCompareCommands.ExportSheet(document.State());
 }
 
 void CR27View::OnCompareWithKeypad() {
-    const EditorFileState editor = CaptureEditorState(*this);
     if (const auto keypad = deviceCommands.ReadAside(command::CompareWithKeypad)) {
-        seeAndCompareCommands.ShowComparison(editor, *keypad);
+        seeAndCompareCommands.ShowComparison(document.State(), *keypad);
     }
 }
 
-void CR27View::OnLanguageGerman() {
-    SwitchLanguage(GermanTag);
-}
-
-void CR27View::OnLanguageEnglish() {
-    SwitchLanguage(EnglishTag);
-}
-
 void CR27View::OnEditUndo() {
-    history.Undo();
+    if (const std::optional<EditName> undone = document.Undo()) {
+        ShowPlaceOf(*undone);
+    }
 }
 
 void CR27View::OnEditRedo() {
-    history.Redo();
+    if (const std::optional<EditName> redone = document.Redo()) {
+        ShowPlaceOf(*redone);
+    }
 }
 
 bool CR27View::MayClose() {
-    // The worker owns the keypad and the configuration until the transfer has ended.
+    // The worker owns the keypad until the transfer has ended.
     if (deviceCommands.Busy()) {
         return false;
     }
@@ -292,23 +198,8 @@ bool CR27View::MayClose() {
     return SaveOrDiscardChanges();
 }
 
-void CR27View::NoteConfigurationReplaced(int commandId, const std::optional<EditorFileState>& source,
-                                         const EditorFile& file, bool complete) {
-    history.NoteReplaced(commandId, source, StepFiles{currentFile, file}, complete);
-    SetCurrentFile(file);
-}
-
-void CR27View::NoteConfigurationStarted(const EditorFileState& source, const EditorFile& file) {
-    history.Start(source);
-    SetCurrentFile(file);
-}
-
-void CR27View::SetCurrentFile(const EditorFile& file) {
-    if (file == currentFile) {
-        return;
-    }
-    currentFile = file;
-    Q_EMIT CurrentFileChanged();
+QString CR27View::CurrentFilePath() const {
+    return QtPath(document.File().path);
 }
 
 void CR27View::NoteFileUsed(const QString& path) {
@@ -326,15 +217,7 @@ void CR27View::NoteFnCopiesCompleted(std::size_t keys) {
     frame->statusBar()->showMessage(text);
 }
 
-void CR27View::NoteConfigurationKept() {
-    history.NoteKept();
-}
-
-void CR27View::NoteConfigurationUploaded() {
-    history.NoteUploaded();
-}
-
-void CR27View::ShowPlaceOf(const PageEdit& edit) {
+void CR27View::ShowPlaceOf(const EditName& edit) {
     const int tab = TabOfEdit(edit);
     if (tab >= 0 && tab < CTabViews::PageCount) {
         tabViews->TabBar()->setCurrentIndex(tab);
@@ -344,15 +227,8 @@ void CR27View::ShowPlaceOf(const PageEdit& edit) {
     }
 }
 
-void CR27View::FinishPendingEdit() {
-    auto* field = qobject_cast<CHexEdit*>(QApplication::focusWidget());
-    if (field != nullptr && isAncestorOf(field)) {
-        field->FinishEditing();
-    }
-}
-
 bool CR27View::SaveOrDiscardChanges() {
-    if (!history.IsModified()) {
+    if (!document.IsModified()) {
         return true;
     }
     const auto text = [this](int id) { return LoadLangString(static_cast<std::uint16_t>(id), languageTag); };
@@ -375,14 +251,6 @@ bool CR27View::SaveOrDiscardChanges() {
     default:
         return false;
     }
-}
-
-void CR27View::SwitchLanguage(const QString& tag) {
-    SetLanguage(tag);
-    if (auto* frame = qobject_cast<CMainFrame*>(window())) {
-        frame->SetLanguage(tag);
-    }
-    settings.SetLanguage(tag);
 }
 
 } // namespace r27

@@ -1,7 +1,6 @@
 #include "app/DeviceCommands.h"
 
 #include "app/CR27View.h"
-#include "app/EditorState.h"
 #include "app/FileMessages.h"
 #include "app/FileProblemText.h"
 #include "app/TransferRunner.h"
@@ -31,10 +30,12 @@ CommandResult DeviceCommands::Upload() {
     }
     UploadOptions options;
     options.backupFolder = BackupFolder();
+    // The worker writes a copy, so that nothing it reads can change under it.
+    const DeviceConfiguration configuration = view.Document().Configuration();
     UploadOutcome outcome;
     if (options.backupFolder) {
         Run(command::Upload, [&](const TransferMonitor& monitor) {
-            outcome = UploadConfiguration(view.Device(), view.Configuration(), options, monitor);
+            outcome = UploadConfiguration(view.Device(), configuration, options, monitor);
         });
     } else {
         outcome.status = DeviceStatus::BackupFailed;
@@ -63,7 +64,7 @@ CommandResult DeviceCommands::Upload() {
                          Text(text::UploadRefusedNothingWritten).arg(ShownPath(outcome.backupFile)));
         return CommandResult::NothingDone;
     }
-    view.NoteConfigurationUploaded();
+    view.Document().NoteUploaded();
     Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information, QMessageBox::Ok,
             Text(text::BackupSaved).arg(ShownPath(outcome.backupFile)));
     return CommandResult::Done;
@@ -81,19 +82,15 @@ CommandResult DeviceCommands::Download() {
     if (!ReportFailure(outcome, Text(text::DownloadFailedEditorUnchanged))) {
         return CommandResult::NothingDone;
     }
-    // The pages take the keypad's layers and macros, and the settings whose requests were answered, as one
-    // state.
-    EditorFileState asRead = CaptureEditorState(view);
+    // The keypad's layers and macros, and the settings whose requests were answered, become the document
+    // as one step.
+    EditorFileState asRead = view.Document().State();
     asRead.configuration = outcome.configuration;
     ApplyDownloadAnswers(outcome, asRead);
-    EditorFileState state = asRead;
-    const std::size_t completed = CompleteFnCopies(state.configuration);
-    ShowEditorState(view, state, ShowOrder::Download);
     // Settings the keypad did not tell keep what the editor showed, which is not what the keypad holds: the
     // editor stays changed until it is saved, and says which they are.
     const bool complete = AllSettingsDownloaded(outcome);
-    view.NoteConfigurationReplaced(command::Download, asRead, {}, complete);
-    view.NoteFnCopiesCompleted(completed);
+    view.NoteFnCopiesCompleted(view.Document().Download(asRead, complete));
     if (!complete) {
         QStringList kept;
         for (const auto& [answered, name] :

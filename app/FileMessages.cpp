@@ -14,6 +14,10 @@ std::filesystem::path LocalPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+QString QtPath(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
 QString ShownPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(DisplayPath(path)));
 }

@@ -14,6 +14,8 @@ namespace r27 {
 // is replaced, and why a file could not be opened or saved. Every message names the file as ShownPath does.
 
 std::filesystem::path LocalPath(const QString& path);
+// A path of the file system as Qt names it.
+QString QtPath(const std::filesystem::path& path);
 // The file's name as every message names it, control characters escaped.
 QString ShownPath(const std::filesystem::path& path);
 QString ShownPath(const QString& path);

@@ -1,14 +1,12 @@
 #include "app/KeytableCommands.h"
 
 #include "app/CR27View.h"
-#include "app/EditorState.h"
 #include "app/FileMessages.h"
 #include "files/FileChange.h"
 #include "files/KeytableFiles.h"
 #include "model/DebugOutput.h"
 #include "model/FileFingerprint.h"
-#include "model/FnLayers.h"
-#include "pages/CFormViewCustom.h"
+#include "pages/CFormViewMacro.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
@@ -34,8 +32,9 @@ CommandResult KeytableCommands::New(NewConfirmation confirmation) {
                            QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
         return CommandResult::NothingDone;
     }
-    ShowFreshEditorState(view);
-    view.NoteConfigurationReplaced(command::New);
+    view.Document().New();
+    // The pages start over as at a fresh start.
+    view.macroPage->ResetMacroPage();
     return CommandResult::Done;
 }
 
@@ -53,17 +52,12 @@ CommandResult KeytableCommands::OpenFile(const QString& path, OpenAs as) {
         return CommandResult::NothingDone;
     }
     const EditorFileState asRead = EditorFileState::FromKeytable(*read.content);
-    EditorFileState state = asRead;
-    const std::size_t completed = CompleteFnCopies(state.configuration);
-    ShowEditorState(view, state, ShowOrder::Open);
-    const EditorFile file{Absolute(path), fingerprint};
-    if (as == OpenAs::Start) {
-        view.NoteConfigurationStarted(asRead, file);
-    } else {
-        view.NoteConfigurationReplaced(command::Open, asRead, file);
-    }
+    const QString absolute = Absolute(path);
+    const DocumentFile file{LocalPath(absolute), fingerprint};
+    const std::size_t completed =
+        as == OpenAs::Start ? view.Document().Start(asRead, file) : view.Document().Open(asRead, file);
     view.NoteFnCopiesCompleted(completed);
-    view.NoteFileUsed(file.path);
+    view.NoteFileUsed(absolute);
     return CommandResult::Done;
 }
 
@@ -83,13 +77,14 @@ bool KeytableCommands::ForgetIfMissing(const QString& path) {
 
 CommandResult KeytableCommands::Save() {
     // A copy: writing the file makes it the editor's file anew.
-    const EditorFile file = view.CurrentFile();
+    const DocumentFile file = view.Document().File();
     if (file.IsNone()) {
         return SaveAs();
     }
+    const QString path = QtPath(file.path);
     // A file that is gone is written anew: nothing of anyone's is lost by that.
-    if (CompareWithFile(LocalPath(file.path), file.fingerprint, MaxKeytableFileSize) == FileChange::Changed) {
-        switch (AskAboutChangedFile(file.path)) {
+    if (CompareWithFile(file.path, file.fingerprint, MaxKeytableFileSize) == FileChange::Changed) {
+        switch (AskAboutChangedFile(path)) {
         case QMessageBox::Yes:
             break;
         case QMessageBox::Save:
@@ -98,7 +93,7 @@ CommandResult KeytableCommands::Save() {
             return CommandResult::NothingDone;
         }
     }
-    return WriteTo(file.path);
+    return WriteTo(path);
 }
 
 CommandResult KeytableCommands::SaveAs() {
@@ -115,19 +110,19 @@ CommandResult KeytableCommands::SaveAs() {
 }
 
 CommandResult KeytableCommands::WriteTo(const QString& path) {
-    for (const QString& fieldText : view.customPage->CustomByteTexts()) {
-        DebugOutput(fieldText.toStdString() + "\n");
-    }
-    EditorFileState state = CaptureEditorState(view);
+    EditorFileState state = view.Document().State();
     const KeytableData data = state.BuildKeytable();
+    for (const std::uint8_t byte : data.customBytes) {
+        DebugOutput(QStringLiteral("%1\n").arg(byte, 2, 16, QLatin1Char('0')).toUpper().toStdString());
+    }
     FileProblem problem;
     if (!WriteKeytableFile(LocalPath(path), data, &problem).empty()) {
         ShowFileError(text::SaveFileCaption, text::CannotSaveFile, path, problem);
         return CommandResult::NothingDone;
     }
-    view.NoteConfigurationKept();
-    view.SetCurrentFile(EditorFile{Absolute(path), FingerprintOf(SerializeKeytable(data))});
-    view.NoteFileUsed(view.CurrentFile().path);
+    const QString absolute = Absolute(path);
+    view.Document().NoteSaved(DocumentFile{LocalPath(absolute), FingerprintOf(SerializeKeytable(data))});
+    view.NoteFileUsed(absolute);
     return CommandResult::Done;
 }
 

@@ -26,8 +26,8 @@ enum class OpenAs {
 
 // The keytable file commands of the editor view, New, Open, Save and Save As, each from its question or
 // dialog to its last message, and the opening of a file named elsewhere (the command line, a drop on the
-// window, the recent files). They replace or save the configuration only as a whole, through the pair of
-// EditorState.h; a file that cannot be read or written changes nothing and tells the user why. Their
+// window, the recent files). They replace or save the configuration only as a whole, as commands on the
+// document; a file that cannot be read or written changes nothing and tells the user why. Their
 // message boxes belong to the view and speak its language. Open and Save As make the file the editor's
 // file, which Save writes without a dialog, and put it on the recent files. The open and save dialogs
 // start in the folder used last, which the settings keep between runs. Each command that has replaced or

@@ -45,9 +45,9 @@ void SeeAndCompareCommands::ExportSheet(const EditorFileState& state) {
         return;
     }
     // The sheet names the editor's file as r27ctl names the file it is given.
-    const EditorFile& file = view.CurrentFile();
-    const QString source = file.IsNone() ? LoadLangString(text::Untitled, view.LanguageTag())
-                                         : SheetSourceName(LocalPath(file.path));
+    const DocumentFile& file = view.Document().File();
+    const QString source =
+        file.IsNone() ? LoadLangString(text::Untitled, view.LanguageTag()) : SheetSourceName(file.path);
     const KeymapSheet sheet = LayOutKeymapSheet(state, TextLanguageOf(view.LanguageTag()), source);
     FileProblem problem;
     if (!WriteKeymapSheet(LocalPath(path), sheet, &problem).empty()) {

@@ -1,7 +1,6 @@
 #include "app/StepNames.h"
 
 #include "app/CR27View.h"
-#include "pages/CFormViewCustom.h"
 #include "pages/CFormViewMouse.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
@@ -19,8 +18,8 @@ QString Number(int value) {
 
 } // namespace
 
-int TabOfEdit(const PageEdit& edit) {
-    using Kind = PageEdit::Kind;
+int TabOfEdit(const EditName& edit) {
+    using Kind = EditName::Kind;
     switch (edit.kind) {
     case Kind::AssignKey:
     case Kind::ClearKey:
@@ -45,19 +44,26 @@ int TabOfEdit(const PageEdit& edit) {
     case Kind::LockKey:
     case Kind::CustomDefaults:
         return CustomTab;
+    case Kind::New:
+    case Kind::Open:
+    case Kind::Download:
+        break;
     }
     return -1;
 }
 
-QString StepText(const StepName& name, const CR27View& view, const QString& tag) {
-    if (!name.edit) {
-        return LoadLangString(static_cast<std::uint16_t>(name.commandId), tag);
-    }
-    const PageEdit& edit = *name.edit;
+QString StepText(const EditName& edit, const CR27View& view, const QString& tag) {
     const auto text = [&tag](int id) { return LoadLangString(static_cast<std::uint16_t>(id), tag); };
     const auto tabText = [&](int tab) { return text(text::FirstTab + tab); };
-    using Kind = PageEdit::Kind;
+    using Kind = EditName::Kind;
     switch (edit.kind) {
+    // A replacement is named by its command.
+    case Kind::New:
+        return text(command::New);
+    case Kind::Open:
+        return text(command::Open);
+    case Kind::Download:
+        return text(command::Download);
     case Kind::AssignKey:
         return text(text::StepAssignKey).arg(Number(edit.key), tabText(edit.layer));
     case Kind::ClearKey:
@@ -87,17 +93,15 @@ QString StepText(const StepName& name, const CR27View& view, const QString& tag)
     case Kind::PasteMacro:
         return text(text::StepPasteMacro).arg(Number(edit.macro));
     case Kind::MouseSetting:
-        return text(text::StepMouseSetting).arg(view.mousePage->ControlName(edit.control));
+        return text(text::StepMouseSetting).arg(view.mousePage->SettingName(std::size_t(edit.index)));
     case Kind::MouseDefaults:
     case Kind::CustomDefaults:
         return text(text::StepDefaults).arg(tabText(TabOfEdit(edit)));
     case Kind::CustomByte:
-        return text(text::StepCustomByte).arg(Number(edit.key));
+        return text(text::StepCustomByte).arg(Number(edit.index));
     case Kind::LockKey:
         // The lock-key lists are labelled with the names of the layers they signal.
-        return text(text::StepLockKey)
-            .arg(tabText(edit.control == CFormViewCustom::Fn1ListId ? int(LayerIndex::Fn1)
-                                                                    : int(LayerIndex::Fn2)));
+        return text(text::StepLockKey).arg(tabText(edit.layer));
     }
     return QString();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EditHistory.h"
+#include "document/EditName.h"
 
 #include <QString>
 
@@ -10,9 +10,9 @@ class CR27View;
 
 // The name of a step as the Edit menu shows it after "Undo: " ("key 7 on FN1", "step 3 of Macro #5"), in
 // the language of `tag`. The mouse options page names its own controls, in the language it shows.
-QString StepText(const StepName& name, const CR27View& view, const QString& tag);
+QString StepText(const EditName& name, const CR27View& view, const QString& tag);
 
-// The tab of the page on which an edit was made.
-int TabOfEdit(const PageEdit& edit);
+// The tab of the page on which an edit was made; -1 for a replacement of the whole configuration.
+int TabOfEdit(const EditName& edit);
 
 } // namespace r27

@@ -1,14 +1,13 @@
 // What the history costs the editor per step, through the real window on the offscreen platform and with
-// the fullest configuration: capturing the whole configuration from the pages and comparing it with the
-// last one, as after every edit; and an undo followed by a redo, each of which shows a kept configuration
-// on all six pages and relabels the Edit menu.
+// the fullest configuration: an edit of one key, which the document compares and keeps as a step and the
+// pages redraw; and an undo followed by a redo, each of which brings a kept configuration back to all six
+// pages and relabels the Edit menu.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "app/CMainFrame.h"
 #include "app/CR27View.h"
-#include "app/EditorState.h"
 #include "device/emulator/KeypadEmulator.h"
 #include "uibase/ResourceIds.h"
 
@@ -29,7 +28,6 @@ r27::EditorFileState FullState() {
         macro.fill(0x04);
         macro[0] = 1;
     }
-    state.configuration.ComposeImage();
     return state;
 }
 
@@ -37,30 +35,32 @@ class Window {
 public:
     Window() : frame(std::make_unique<r27::KeypadEmulator>()) {
         frame.show();
-        r27::ShowEditorState(View(), FullState(), r27::ShowOrder::Open);
-        View().NoteConfigurationReplaced(r27::command::Open);
+        View().Document().Open(FullState(), r27::DocumentFile{"/nowhere/full.r27", {}});
     }
     r27::CR27View& View() { return *frame.View(); }
+    r27::CMainFrame& Frame() { return frame; }
 
 private:
     r27::CMainFrame frame;
 };
 
-void BM_CaptureAndCompare(benchmark::State& state) {
+void BM_EditOneKey(benchmark::State& state) {
     Window window;
-    const r27::EditorFileState last = r27::CaptureEditorState(window.View());
+    r27::EditorDocument& document = window.View().Document();
+    r27::KeyAssignmentCode code = 0x0004;
     for (auto _ : state) {
-        const bool same = r27::CaptureEditorState(window.View()) == last;
-        benchmark::DoNotOptimize(same);
+        code = code == 0x0004 ? 0x0005 : 0x0004;
+        benchmark::DoNotOptimize(document.AssignKey(r27::LayerIndex::Fn2, 7, code));
     }
 }
-BENCHMARK(BM_CaptureAndCompare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditOneKey)->Unit(benchmark::kMicrosecond);
 
 void BM_UndoAndRedo(benchmark::State& state) {
     Window window;
+    window.View().Document().AssignKey(r27::LayerIndex::Default, 7, 0x0005);
     for (auto _ : state) {
-        window.View().OnCommand(r27::command::Undo);
-        window.View().OnCommand(r27::command::Redo);
+        window.Frame().RunCommand(r27::command::Undo);
+        window.Frame().RunCommand(r27::command::Redo);
     }
 }
 BENCHMARK(BM_UndoAndRedo)->Unit(benchmark::kMicrosecond);

@@ -79,7 +79,7 @@ std::string CellTimeoutText(std::uint8_t step1, TextLanguage language) {
     if (step1 == EmptyStep) {
         return std::string(WordsOf(language).noTimeout);
     }
-    return std::to_string(step1 * 100) + " ms";
+    return std::to_string(CellTimeoutMilliseconds(step1)) + " ms";
 }
 
 std::string MacroModeText(std::uint8_t mode, TextLanguage language) {

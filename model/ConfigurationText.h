@@ -7,6 +7,7 @@
 
 #include "model/DeviceConfiguration.h"
 #include "model/KeyAssignmentCode.h"
+#include "model/MacroSteps.h"
 #include "model/TextLanguage.h"
 
 namespace r27 {
@@ -14,8 +15,6 @@ namespace r27 {
 // Values of a configuration as people read them in the keymap sheet and in comparisons: the key and step
 // texts are the ones the pages show (the same in every language), the words around them are German or
 // English.
-
-inline constexpr std::uint8_t MacroModeCell = 2;
 
 // The layers by their tab texts, the same in every language.
 inline constexpr std::array<std::string_view, LayerCount> LayerNames{"Default", "FN1", "FN2"};

@@ -5,31 +5,83 @@
 namespace r27 {
 namespace {
 
-// 0xFFFF passes the FN1 test on its low byte, so an empty code is ruled out before either test.
-bool IsFn1(KeyAssignmentCode code) {
-    return code != NoAssignment && IsFn1Function(code);
+bool IsKey(std::size_t key) {
+    return key < KeypadKeyCount;
 }
 
-bool IsFn2(KeyAssignmentCode code) {
-    return code != NoAssignment && IsFn2Function(code);
+void SetKeyCode(DeviceConfiguration& configuration, LayerIndex layer, std::size_t key,
+                KeyAssignmentCode code) {
+    const KeyPosition at = KeyPositionOf(key);
+    configuration.SetCell(std::size_t(layer), at.column, at.row, code);
 }
 
 } // namespace
 
 FnCopies FnCopiesForDefaultKey(KeyAssignmentCode old, KeyAssignmentCode code) {
     FnCopies copies;
-    if (IsFn1(old) && !IsFn1(code)) {
+    if (IsFn1Function(old) && !IsFn1Function(code)) {
         copies.fn1 = NoAssignment;
     }
-    if (IsFn2(old) && !IsFn2(code)) {
+    if (IsFn2Function(old) && !IsFn2Function(code)) {
         copies.fn2 = NoAssignment;
     }
-    if (IsFn1(code)) {
+    if (IsFn1Function(code)) {
         copies.fn1 = code;
-    } else if (IsFn2(code)) {
+    } else if (IsFn2Function(code)) {
         copies.fn2 = code;
     }
     return copies;
+}
+
+KeyAssignmentCode KeyCode(const DeviceConfiguration& configuration, LayerIndex layer, std::size_t key) {
+    if (!IsKey(key)) {
+        return NoAssignment;
+    }
+    const KeyPosition at = KeyPositionOf(key);
+    return configuration.Cell(std::size_t(layer), at.column, at.row);
+}
+
+bool IsKeyLocked(const DeviceConfiguration& configuration, LayerIndex layer, std::size_t key) {
+    const KeyAssignmentCode code = KeyCode(configuration, LayerIndex::Default, key);
+    switch (layer) {
+    case LayerIndex::Fn1:
+        return IsFn1Function(code);
+    case LayerIndex::Fn2:
+        return IsFn2Function(code);
+    case LayerIndex::Default:
+        break;
+    }
+    return false;
+}
+
+bool AssignKeyCode(DeviceConfiguration& configuration, LayerIndex layer, std::size_t key,
+                   KeyAssignmentCode code) {
+    if (!IsKey(key) || IsKeyLocked(configuration, layer, key)) {
+        return false;
+    }
+    if (layer == LayerIndex::Default) {
+        const FnCopies copies = FnCopiesForDefaultKey(KeyCode(configuration, layer, key), code);
+        if (copies.fn1) {
+            SetKeyCode(configuration, LayerIndex::Fn1, key, *copies.fn1);
+        }
+        if (copies.fn2) {
+            SetKeyCode(configuration, LayerIndex::Fn2, key, *copies.fn2);
+        }
+    }
+    SetKeyCode(configuration, layer, key, code);
+    return true;
+}
+
+bool SwapKeyCodes(DeviceConfiguration& configuration, LayerIndex layer, std::size_t first,
+                  std::size_t second) {
+    if (!IsKey(first) || !IsKey(second) || first == second || IsKeyLocked(configuration, layer, first) ||
+        IsKeyLocked(configuration, layer, second)) {
+        return false;
+    }
+    const KeyAssignmentCode firstCode = KeyCode(configuration, layer, first);
+    AssignKeyCode(configuration, layer, first, KeyCode(configuration, layer, second));
+    AssignKeyCode(configuration, layer, second, firstCode);
+    return true;
 }
 
 std::size_t CompleteFnCopies(DeviceConfiguration& configuration) {

@@ -22,6 +22,20 @@ struct FnCopies {
 };
 FnCopies FnCopiesForDefaultKey(KeyAssignmentCode old, KeyAssignmentCode code);
 
+// The code of key `key` (0 to 29) on `layer`; NoAssignment for a key outside the 30.
+KeyAssignmentCode KeyCode(const DeviceConfiguration& configuration, LayerIndex layer, std::size_t key);
+// Whether key `key` of `layer` is locked: on an FN layer, a key whose Default code is an FN function of that
+// layer carries the copy that leads back out of it, and only layer Default changes it.
+bool IsKeyLocked(const DeviceConfiguration& configuration, LayerIndex layer, std::size_t key);
+// Gives key `key` of `layer` the code `code` as the key dialog's OK does; on layer Default with the FN copies
+// that the code makes or takes back. False, and nothing changed, for a locked key or one outside the 30.
+bool AssignKeyCode(DeviceConfiguration& configuration, LayerIndex layer, std::size_t key,
+                   KeyAssignmentCode code);
+// Swaps the codes of two keys of one layer, each assigned as above. False, and nothing changed, when either
+// is locked or outside the 30, or both are one key.
+bool SwapKeyCodes(DeviceConfiguration& configuration, LayerIndex layer, std::size_t first,
+                  std::size_t second);
+
 // Gives every one of the 30 keys whose Default code is an FN function the copy that assigning that code on
 // the Default page would have made; returns how many keys changed.
 std::size_t CompleteFnCopies(DeviceConfiguration& configuration);

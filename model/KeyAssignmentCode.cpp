@@ -132,9 +132,10 @@ std::string FormatKeyCaption(KeyAssignmentCode code) {
     return caption;
 }
 
+// The empty code 0xFFFF would pass the FN1 test on its low byte; it is no function at all.
 bool IsFn1Function(KeyAssignmentCode code) {
     const auto low = LowByte(code);
-    return low == 0xFB || low == 0xFD || low == 0xFF;
+    return code != NoAssignment && (low == 0xFB || low == 0xFD || low == 0xFF);
 }
 
 bool IsFn2Function(KeyAssignmentCode code) {

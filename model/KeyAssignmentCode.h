@@ -36,6 +36,8 @@ KeyAssignmentCode CodeFromChoices(const KeyChoices& choices);
 KeyChoices ChoicesFromCode(KeyAssignmentCode code);
 // Caption of a key button; a "\n" splits it into two lines.
 std::string FormatKeyCaption(KeyAssignmentCode code);
+// Whether a code is one of the FN1 (or FN2) functions, plain, locking or sticky, with or without a modifier:
+// decided by its low byte alone. The empty code is none.
 bool IsFn1Function(KeyAssignmentCode code);
 bool IsFn2Function(KeyAssignmentCode code);
 

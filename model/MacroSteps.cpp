@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "model/ConfigurationText.h"
 #include "model/KeyUsageTable.h"
 
 namespace r27 {
@@ -35,6 +34,27 @@ bool DeleteMacroStep(MacroRecord& record, std::size_t step) {
     return true;
 }
 
+bool SetMacroStep(MacroRecord& record, std::size_t step, std::uint8_t code) {
+    if (step < FirstMacroStep || step > LastMacroStep) {
+        return false;
+    }
+    if (record[0] == MacroNotInUse) {
+        record[0] = MacroModeStable;
+    }
+    record[step] = code;
+    return true;
+}
+
+void SetCellTimeout(MacroRecord& record, std::uint8_t timeout) {
+    record[0] = MacroModeCell;
+    record[FirstMacroStep] = timeout;
+}
+
+void ClearMacroRecord(MacroRecord& record) {
+    record.fill(EmptyStep);
+    record[0] = MacroModeStable;
+}
+
 std::size_t MacroStepsInUse(const MacroRecord& record) {
     return std::size_t(
         std::count_if(record.begin() + 1, record.end(), [](std::uint8_t step) { return step != EmptyStep; }));
@@ -58,7 +78,7 @@ std::optional<std::uint8_t> CellTimeoutOfMilliseconds(long long milliseconds) {
     if (milliseconds < 0 || milliseconds > MaxCellTimeoutMilliseconds) {
         return std::nullopt;
     }
-    return static_cast<std::uint8_t>((milliseconds + 50) / 100);
+    return static_cast<std::uint8_t>((milliseconds + 50) / CellTimeoutMilliseconds(1));
 }
 
 } // namespace r27

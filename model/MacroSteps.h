@@ -16,6 +16,12 @@ namespace r27 {
 inline constexpr std::size_t FirstMacroStep = 1;
 inline constexpr std::size_t LastMacroStep = MacroStepCount;
 
+// The modes of the mode list, by their list position; a record's byte 0 holds it (MacroNotInUse: none).
+inline constexpr std::uint8_t MacroModeStable = 0;
+inline constexpr std::uint8_t MacroModeTyping = 1;
+inline constexpr std::uint8_t MacroModeCell = 2;
+inline constexpr std::uint8_t MacroModeCount = 3;
+
 // The first step that holds a key in a macro of mode `mode`: 2 in mode Cell, 1 otherwise.
 std::size_t FirstKeyStep(std::uint8_t mode);
 // Whether `step` (1 to 31) holds a key in a macro of mode `mode`, rather than the Cell time-out.
@@ -27,6 +33,15 @@ bool InsertMacroStep(MacroRecord& record, std::size_t step);
 // Deletes `step`: the key steps after it move one back, and step 31 becomes empty. False, and the record
 // unchanged, when `step` is no key step of the record's mode.
 bool DeleteMacroStep(MacroRecord& record, std::size_t step);
+
+// Gives step `step` (1 to 31) the byte `code`. A macro gets its mode with its first step: one not in use
+// becomes Stable, and a mode it already has, even one the mode list does not name, stays. False, and the
+// record unchanged, for a step outside 1 to 31.
+bool SetMacroStep(MacroRecord& record, std::size_t step, std::uint8_t code);
+// Makes the macro a Cell macro with the time-out `timeout` in step 1 (EmptyStep: none).
+void SetCellTimeout(MacroRecord& record, std::uint8_t timeout);
+// Clear: every step empty, mode Stable. The macro is then not in use, though it has a mode.
+void ClearMacroRecord(MacroRecord& record);
 
 // How many of the 31 steps hold something: a key, or a Cell macro's time-out. A macro is in use when one
 // does.
@@ -42,6 +57,10 @@ std::optional<std::uint8_t> MacroStepOfKeyCode(KeyAssignmentCode code);
 
 // A Cell time-out is kept in tenths of a second: 0 to 254 for 0 to 25400 ms.
 inline constexpr int MaxCellTimeoutMilliseconds = 25400;
+// The time a Cell time-out step stands for, 0 to 25400 ms (EmptyStep, which sets none, aside).
+constexpr int CellTimeoutMilliseconds(std::uint8_t timeout) {
+    return int(timeout) * 100;
+}
 // The time-out step for a time in milliseconds, rounded to the nearest 100 ms (50 goes up); none for a time
 // outside 0 to 25400 ms.
 std::optional<std::uint8_t> CellTimeoutOfMilliseconds(long long milliseconds);

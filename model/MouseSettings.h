@@ -40,6 +40,66 @@ inline constexpr std::size_t LastShown = 14;
 inline constexpr MouseSettingsRecord DefaultMouseSettingsRecord{
     0xFF, 0x00, 0x3C, 0xB9, 0x1E, 0x0A, 0x00, 0x03, 0x05, 0x08, 0x0A, 0x0D, 0x0F, 0x12, 0x14, 0xFF};
 
+// The pointing-device settings one by one, as the mouse options page shows them and a comparison lists them:
+// a whole byte of the record, or one bit of it (bit < 0: the whole byte). An edit of one setting is named by
+// its place in MouseSettingFields.
+struct MouseSettingField {
+    std::size_t byte;
+    int bit;
+    std::string_view name; // for scripts
+    std::string_view german;
+    std::string_view english;
+};
+
+// The German names are the mouse options page's labels. Byte 15 is always 255 and no setting.
+inline constexpr std::size_t MouseSettingFieldCount = 25;
+inline constexpr std::array<MouseSettingField, MouseSettingFieldCount> MouseSettingFields{{
+    {MouseSettingsByte::Function, -1, "function", "Funktion", "function"},
+    {MouseSettingsByte::Options, 0, "analogWheel", "Analoges Rad", "analogue wheel"},
+    {MouseSettingsByte::Options, 1, "opticalWheel", "Optisches Rad", "optical wheel"},
+    {MouseSettingsByte::Options, 2, "autoCenter", "Automatische Zentrierung", "automatic centring"},
+    {MouseSettingsByte::Options, 3, "autoRange", "Automatische Weite", "automatic range"},
+    {MouseSettingsByte::Options, 4, "reduceRange", "Reduzierte Weite", "reduced range"},
+    {MouseSettingsByte::Options, 5, "invertX", "Invertierte X-Achse", "inverted X axis"},
+    {MouseSettingsByte::Options, 6, "invertY", "Invertierte Y-Achse", "inverted Y axis"},
+    {MouseSettingsByte::Options, 7, "invertZ", "Invertierte Z-Achse", "inverted Z axis"},
+    {MouseSettingsByte::AxisMinimum, -1, "axisMinimum", "Achsen Min", "axis minimum"},
+    {MouseSettingsByte::AxisMaximum, -1, "axisMaximum", "Achsen Max", "axis maximum"},
+    {MouseSettingsByte::DeadZoneXY, -1, "deadZoneXY", "Totzone X/Y", "dead zone X/Y"},
+    {MouseSettingsByte::DeadZoneZ, -1, "deadZoneZ", "Totzone Z", "dead zone Z"},
+    {MouseSettingsByte::BallisticOptions, 0, "ballisticX", "Ballistische Optionen X", "ballistic option X"},
+    {MouseSettingsByte::BallisticOptions, 1, "ballisticY", "Ballistische Optionen Y", "ballistic option Y"},
+    {MouseSettingsByte::BallisticOptions, 2, "ballisticZ", "Ballistische Optionen Z", "ballistic option Z"},
+    {MouseSettingsByte::BallisticOptions, 3, "ballisticZSlowMode", "Ballistische Optionen Z langsam",
+     "ballistic option Z slow mode"},
+    {MouseSettingsByte::BallisticTable + 0, -1, "ballisticTable1", "Ballistische Tabelle 1",
+     "ballistic table 1"},
+    {MouseSettingsByte::BallisticTable + 1, -1, "ballisticTable2", "Ballistische Tabelle 2",
+     "ballistic table 2"},
+    {MouseSettingsByte::BallisticTable + 2, -1, "ballisticTable3", "Ballistische Tabelle 3",
+     "ballistic table 3"},
+    {MouseSettingsByte::BallisticTable + 3, -1, "ballisticTable4", "Ballistische Tabelle 4",
+     "ballistic table 4"},
+    {MouseSettingsByte::BallisticTable + 4, -1, "ballisticTable5", "Ballistische Tabelle 5",
+     "ballistic table 5"},
+    {MouseSettingsByte::BallisticTable + 5, -1, "ballisticTable6", "Ballistische Tabelle 6",
+     "ballistic table 6"},
+    {MouseSettingsByte::BallisticTable + 6, -1, "ballisticTable7", "Ballistische Tabelle 7",
+     "ballistic table 7"},
+    {MouseSettingsByte::BallisticTable + 7, -1, "ballisticTable8", "Ballistische Tabelle 8",
+     "ballistic table 8"},
+}};
+
+// The place in MouseSettingFields of the setting kept in `byte` (and, for an option byte, in `bit`).
+constexpr std::size_t MouseSettingFieldOf(std::size_t byte, int bit = -1) {
+    for (std::size_t field = 0; field < MouseSettingFields.size(); ++field) {
+        if (MouseSettingFields[field].byte == byte && MouseSettingFields[field].bit == bit) {
+            return field;
+        }
+    }
+    return MouseSettingFields.size();
+}
+
 // The function list has five entries; "Off" is the fourth.
 inline constexpr int MouseFunctionCount = 5;
 inline constexpr int MouseFunctionOffPosition = 3;

@@ -1,6 +1,6 @@
 #include "pages/CFormViewCustom.h"
 
-#include "device/link/CHidDevice.h"
+#include "model/EditorFileState.h"
 #include "model/HexNumber.h"
 #include "pages/CHexEdit.h"
 #include "pages/DialogParts.h"
@@ -36,11 +36,6 @@ QComboBox* MakeLockKeyList(QWidget* page, int id, int y) {
     return list;
 }
 
-std::uint8_t NibbleShown(const QComboBox* list, std::uint8_t given) {
-    const int index = list->currentIndex();
-    return index >= 0 ? static_cast<std::uint8_t>(index) : given;
-}
-
 void Select(QComboBox* list, std::uint8_t nibble) {
     list->setCurrentIndex(LockKeyListPosition(nibble).value_or(-1));
 }
@@ -74,21 +69,50 @@ CFormViewCustom::CFormViewCustom(QWidget* parent) : QWidget(parent) {
 
     WidenToFitText(this);
 
+    ShowCustomBytes(EditorFileState().customBytes);
+    ShowLockKeys(LockKeySelection{});
+
     for (std::size_t i = 0; i < fields.size(); ++i) {
         connect(fields[i], &CHexEdit::EditFinished, this, [this, i] {
-            ShowFinishedByte(i);
-            Q_EMIT Edited(PageEdit{.kind = PageEdit::Kind::CustomByte, .key = int(i)});
+            if (document_ == nullptr) {
+                return;
+            }
+            const QString text = fields[i]->text();
+            document_->SetCustomByte(
+                i, ReadHexByte(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                   std::size_t(text.size()))));
+            // A finished field shows the byte Save writes from it ("3c" becomes "3C", empty "00"), also when
+            // the byte stayed.
+            ShowCustomBytes(document_->State().customBytes);
         });
     }
-    for (QComboBox* list : {fn1List, fn2List}) {
-        connect(list, &QComboBox::activated, this, [this, list] {
-            Q_EMIT Edited(PageEdit{.kind = PageEdit::Kind::LockKey, .control = ControlId(list)});
+    for (const auto& [list, layer] :
+         {std::pair{fn1List, LayerIndex::Fn1}, std::pair{fn2List, LayerIndex::Fn2}}) {
+        connect(list, &QComboBox::activated, this, [this, layer](int position) {
+            if (document_ != nullptr && position >= 0) {
+                document_->SetLockKey(layer, static_cast<std::uint8_t>(position));
+            }
         });
     }
     connect(defaultButton, &QPushButton::clicked, this, [this] {
-        LoadDefaults();
-        Q_EMIT Edited(PageEdit{.kind = PageEdit::Kind::CustomDefaults, .control = DefaultButtonId});
+        if (document_ != nullptr) {
+            document_->ResetCustomPage();
+        }
     });
+}
+
+void CFormViewCustom::Attach(EditorDocument& document) {
+    document_ = &document;
+    subscription_ = document.Subscribe([this](const DocumentChange& change) {
+        if (change.customBytes) {
+            ShowCustomBytes(document_->State().customBytes);
+        }
+        if (change.lockKeys) {
+            ShowLockKeys(document_->State().lockKeys);
+        }
+    });
+    ShowCustomBytes(document.State().customBytes);
+    ShowLockKeys(document.State().lockKeys);
 }
 
 void CFormViewCustom::ApplyLanguage() {
@@ -102,30 +126,6 @@ void CFormViewCustom::ApplyLanguage() {
     WidenToFitText(this);
 }
 
-void CFormViewCustom::LoadDefaults() {
-    SetLockKeys(LockKeySelection{});
-    for (CHexEdit* field : fields) {
-        field->setText(QStringLiteral("FF"));
-    }
-}
-
-std::array<std::uint8_t, CustomByteCount> CFormViewCustom::CustomBytes() const {
-    std::array<std::uint8_t, CustomByteCount> bytes{};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const QString text = fields[i]->text();
-        bytes[i] = ReadHexByte(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                   static_cast<std::size_t>(text.size())));
-    }
-    return bytes;
-}
-
-void CFormViewCustom::ShowFinishedByte(std::size_t i) {
-    const QString shown = HexByteText(CustomBytes()[i]);
-    if (fields[i]->text() != shown) {
-        fields[i]->setText(shown);
-    }
-}
-
 std::array<QString, CustomByteCount> CFormViewCustom::CustomByteTexts() const {
     std::array<QString, CustomByteCount> texts;
     std::transform(fields.begin(), fields.end(), texts.begin(),
@@ -133,48 +133,18 @@ std::array<QString, CustomByteCount> CFormViewCustom::CustomByteTexts() const {
     return texts;
 }
 
-void CFormViewCustom::SetCustomBytes(std::span<const std::uint8_t> bytes) {
-    const std::size_t count = std::min(bytes.size(), fields.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        fields[i]->setText(HexByteText(bytes[i]));
+void CFormViewCustom::ShowCustomBytes(const std::array<std::uint8_t, CustomByteCount>& bytes) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const QString shown = HexByteText(bytes[i]);
+        if (fields[i]->text() != shown) {
+            fields[i]->setText(shown);
+        }
     }
 }
 
-LockKeySelection CFormViewCustom::LockKeys() const {
-    return {NibbleShown(fn1List, shownLockKeys.fn1), NibbleShown(fn2List, shownLockKeys.fn2)};
-}
-
-void CFormViewCustom::SetLockKeys(const LockKeySelection& selection) {
-    shownLockKeys = LockKeySelection::FromByte(selection.ToByte());
-    Select(fn1List, shownLockKeys.fn1);
-    Select(fn2List, shownLockKeys.fn2);
-}
-
-void CFormViewCustom::ReadFromDevice() {
-    if (device == nullptr) {
-        return;
-    }
-    Report information;
-    information.fill(0xFF);
-    const bool informationOk = device->RequestInformation(information) == ExchangeOk;
-    ShowInformationAnswer(informationOk, information);
-
-    Report lockKeys;
-    lockKeys.fill(0xFF);
-    const bool lockKeysOk = device->RequestLockKeys(lockKeys) == ExchangeOk;
-    ShowLockKeyAnswer(lockKeysOk, lockKeys[ReportOffset::LockKeys]);
-}
-
-void CFormViewCustom::ShowInformationAnswer(bool ok, const Report& answer) {
-    if (ok) {
-        SetCustomBytes(CustomBytesFromAnswer(answer));
-    }
-}
-
-void CFormViewCustom::ShowLockKeyAnswer(bool ok, std::uint8_t lockKeyByte) {
-    if (ok) {
-        SetLockKeys(LockKeySelection::FromByte(lockKeyByte));
-    }
+void CFormViewCustom::ShowLockKeys(const LockKeySelection& selection) {
+    Select(fn1List, selection.fn1);
+    Select(fn2List, selection.fn2);
 }
 
 } // namespace r27

@@ -2,6 +2,6 @@
 
 namespace r27 {
 
-CFormViewFn1::CFormViewFn1(QWidget* parent) : FnLayerPage(LayerIndex::Fn1, /*traceReload=*/true, parent) {}
+CFormViewFn1::CFormViewFn1(QWidget* parent) : KeyLayerPage(LayerIndex::Fn1, /*traceRedraw=*/true, parent) {}
 
 } // namespace r27

@@ -2,6 +2,6 @@
 
 namespace r27 {
 
-CFormViewFn2::CFormViewFn2(QWidget* parent) : FnLayerPage(LayerIndex::Fn2, /*traceReload=*/false, parent) {}
+CFormViewFn2::CFormViewFn2(QWidget* parent) : KeyLayerPage(LayerIndex::Fn2, /*traceRedraw=*/false, parent) {}
 
 } // namespace r27

@@ -60,10 +60,16 @@ QString StepLabel(std::uint8_t code) {
     return QString::fromStdString(MacroStepLabel(code));
 }
 
-// A step as a word for assistive technology and questions: its label, or the code when it has none.
+// A key step as a word for assistive technology and questions: its label, or the code when it has none.
 QString StepWord(std::uint8_t code) {
-    const QString label = StepLabel(code);
-    return label.isEmpty() ? QStringLiteral("[%1]").arg(int(code), 2, 16, QLatin1Char('0')).toUpper() : label;
+    // Only "empty" is worded by language, and an empty step is named apart.
+    return QString::fromStdString(MacroStepText(code, TextLanguage::English));
+}
+
+MacroRecord UnusedRecord() {
+    MacroRecord record;
+    record.fill(MacroNotInUse);
+    return record;
 }
 
 } // namespace
@@ -133,14 +139,11 @@ CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
         macroNumList->addItem(LoadLangString(text::MacroName, QString()).arg(macro));
         listedMacros_.push_back(std::size_t(macro));
     }
-    modeList->addItems({QStringLiteral("Stable"), QStringLiteral("Typing"), QStringLiteral("Cell")});
-    macroNumList->setCurrentIndex(0);
-    modeList->setCurrentIndex(Stable);
-    shownMode = Stable;
-    shownSteps.fill(EmptyStep);
-    for (int step = 1; step <= StepCount; ++step) {
-        ShowStep(step);
+    for (std::uint8_t mode = 0; mode < MacroModeCount; ++mode) {
+        modeList->addItem(QString::fromStdString(MacroModeText(mode, TextLanguage::German)));
     }
+    macroNumList->setCurrentIndex(0);
+    ShowRecord(UnusedRecord());
     // A number typed in the list, closed or open, chooses that macro.
     macroNumList->installEventFilter(this);
     macroNumList->view()->installEventFilter(this);
@@ -163,8 +166,25 @@ CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
 }
 
 CFormViewMacro::~CFormViewMacro() {
-    // The recorder goes with the page; the report of a recording would reach a history half destroyed.
+    // The recorder goes with the page; the document may already be gone.
     recorder->Stop();
+}
+
+void CFormViewMacro::Attach(EditorDocument& document) {
+    document_ = &document;
+    subscription_ = document.Subscribe([this](const DocumentChange& change) {
+        // A replacement or an undo ends a running recording: what it wrote is gone.
+        if (change.replaced && IsRecording()) {
+            EndRecording();
+        }
+        if (change.macros.any()) {
+            if (change.macros[macro_]) {
+                ShowRecord(ShownRecord());
+            }
+            RefreshMacroList();
+        }
+    });
+    ShowMacro();
 }
 
 QSize CFormViewMacro::sizeHint() const {
@@ -176,54 +196,33 @@ std::uint8_t CFormViewMacro::ModeFromList() const {
 }
 
 bool CFormViewMacro::IsCellShown() const {
-    return modeList->currentIndex() == Cell;
-}
-
-void CFormViewMacro::WriteMacroByte(std::size_t byte, std::uint8_t value) {
-    if (device != nullptr) {
-        device->SetMacroByte(macro_, byte, value);
-    }
+    return ShownRecord()[0] == MacroModeCell;
 }
 
 MacroRecord CFormViewMacro::ShownRecord() const {
-    if (device != nullptr) {
-        return device->macros[macro_];
-    }
-    MacroRecord record;
-    record[0] = shownMode;
-    std::copy(shownSteps.begin(), shownSteps.end(), record.begin() + 1);
-    return record;
+    return document_ != nullptr ? document_->Configuration().macros[macro_] : UnusedRecord();
 }
 
 void CFormViewMacro::ShowMacro() {
-    if (IsRecording()) {
-        EndRecording();
-    }
-    MacroRecord record;
-    record.fill(MacroNotInUse);
-    if (device != nullptr) {
-        record = device->macros[macro_];
-    }
-    ShowRecord(record);
+    ShowRecord(ShownRecord());
     RefreshMacroList();
 }
 
 void CFormViewMacro::ShowRecord(const MacroRecord& record) {
-    std::copy(record.begin() + 1, record.end(), shownSteps.begin());
-    shownMode = record[0];
-    if (shownMode == MacroNotInUse) {
-        modeList->setCurrentIndex(Stable);
+    const std::uint8_t mode = record[0];
+    if (mode == MacroNotInUse) {
+        modeList->setCurrentIndex(MacroModeStable);
     } else {
         // A mode that the list does not name leaves it without a selection.
-        modeList->setCurrentIndex(shownMode < modeList->count() ? int(shownMode) : -1);
+        modeList->setCurrentIndex(mode < modeList->count() ? int(mode) : -1);
     }
     for (int step = 1; step <= StepCount; ++step) {
-        ShowStep(step);
+        ShowStep(record, step);
     }
 }
 
 void CFormViewMacro::ShowMacroNumber(std::size_t macro) {
-    if (macro < MacroCount) {
+    if (macro < MacroCount && !IsRecording()) {
         macro_ = macro;
         ShowMacro();
     }
@@ -233,11 +232,6 @@ void CFormViewMacro::OnMacroChosen(int listPosition) {
     if (listPosition >= 0 && std::size_t(listPosition) < listedMacros_.size()) {
         ShowMacroNumber(listedMacros_[std::size_t(listPosition)]);
     }
-}
-
-void CFormViewMacro::ReportEdit(PageEdit::Kind kind, int step) {
-    RefreshMacroList();
-    Q_EMIT Edited(PageEdit{.kind = kind, .macro = int(macro_), .step = step});
 }
 
 void CFormViewMacro::EditStep(int step) {
@@ -251,71 +245,37 @@ void CFormViewMacro::EditStep(int step) {
     }
 }
 
-void CFormViewMacro::StoreStep(int step, std::uint8_t code) {
-    shownSteps[std::size_t(step - 1)] = code;
-    // A macro gets its mode with its first step; a mode it already has, even one the list does not
-    // name, stays.
-    if (device != nullptr && device->MacroByte(macro_, 0) == MacroNotInUse) {
-        shownMode = ModeFromList();
-        WriteMacroByte(0, shownMode);
-    }
-    WriteMacroByte(std::size_t(step), code);
-    ShowStep(step);
-}
-
-void CFormViewMacro::StoreRecord(const MacroRecord& record) {
-    for (std::size_t byte = 0; byte < MacroRecordSize; ++byte) {
-        WriteMacroByte(byte, record[byte]);
-    }
-    ShowRecord(record);
-}
-
 void CFormViewMacro::EditKeyStep(int step) {
     CDialogKeySelectMacro dialog(this);
-    dialog.code = shownSteps[std::size_t(step - 1)];
-    if (dialog.exec() != QDialog::Accepted) {
+    dialog.code = ShownRecord()[std::size_t(step)];
+    if (dialog.exec() != QDialog::Accepted || document_ == nullptr) {
         return;
     }
-    StoreStep(step, static_cast<std::uint8_t>(dialog.code & 0xFF));
-    ReportEdit(PageEdit::Kind::MacroStep, step);
+    document_->SetMacroStep(macro_, std::size_t(step), static_cast<std::uint8_t>(dialog.code & 0xFF));
 }
 
 void CFormViewMacro::EditTimeOut() {
     CDialogCellTime dialog(this);
     // The stored time-out is offered again, so that OK without a new choice keeps it; an empty step 1
     // offers none.
-    dialog.timeIndex = shownMode == Cell ? shownSteps[0] : 0;
-    if (dialog.exec() != QDialog::Accepted) {
+    const MacroRecord record = ShownRecord();
+    dialog.timeIndex = record[0] == MacroModeCell ? record[FirstMacroStep] : 0;
+    if (dialog.exec() != QDialog::Accepted || document_ == nullptr) {
         return;
     }
-    shownSteps[0] = dialog.timeIndex;
-    shownMode = ModeFromList();
-    WriteMacroByte(1, dialog.timeIndex);
-    WriteMacroByte(0, shownMode);
-    ShowTimeOut();
-    ReportEdit(PageEdit::Kind::MacroTimeOut);
+    document_->SetCellTimeout(macro_, dialog.timeIndex);
 }
 
 void CFormViewMacro::SetMacroMode() {
-    shownMode = ModeFromList();
-    WriteMacroByte(0, shownMode);
-    // Step 1 reads as a key or as a time-out by the mode; it is shown as Save and the sheet read it.
-    ShowStep(1);
-    ReportEdit(PageEdit::Kind::MacroMode);
+    if (document_ != nullptr) {
+        document_->SetMacroMode(macro_, ModeFromList());
+    }
 }
 
 void CFormViewMacro::ClearMacro() {
-    shownMode = Stable;
-    shownSteps.fill(EmptyStep);
-    for (std::size_t byte = 1; byte < MacroRecordSize; ++byte) {
-        WriteMacroByte(byte, EmptyStep);
+    if (document_ != nullptr) {
+        document_->ClearMacro(macro_);
     }
-    WriteMacroByte(0, Stable);
-    modeList->setCurrentIndex(Stable);
-    for (int step = 1; step <= StepCount; ++step) {
-        ShowStep(step);
-    }
-    ReportEdit(PageEdit::Kind::ClearMacro);
 }
 
 void CFormViewMacro::ResetMacroPage() {
@@ -323,57 +283,36 @@ void CFormViewMacro::ResetMacroPage() {
         EndRecording();
     }
     macro_ = 0;
-    modeList->setCurrentIndex(Stable);
-    // The copy says what the empty configuration holds, so that a dialog opens on an empty step and a
-    // screen reader hears one.
-    shownMode = Stable;
-    shownSteps.fill(EmptyStep);
-    for (int step = 1; step <= StepCount; ++step) {
-        ShowStep(step);
-    }
     SelectStep(0);
-    RefreshMacroList();
+    ShowMacro();
 }
 
 void CFormViewMacro::ApplyLanguage() {
     ApplyLanguageToWindow(this, {ModeLabelId, ClearButtonId, OnlyUsedBoxId});
     WidenToFitText(this);
     ShowRecordingState();
-    for (int step = 1; step <= StepCount; ++step) {
-        ShowStep(step);
-    }
-    RefreshMacroList();
+    ShowMacro();
 }
 
-void CFormViewMacro::ShowStep(int step) {
-    const std::uint8_t code = shownSteps[std::size_t(step - 1)];
+void CFormViewMacro::ShowStep(const MacroRecord& record, int step) {
+    const std::uint8_t code = record[std::size_t(step)];
     const QString tag = LanguageTagFor(this);
     const auto text = [&tag](int id) { return LoadLangString(static_cast<std::uint16_t>(id), tag); };
     MacroStepButton* button = stepButtons[std::size_t(step - 1)];
     QString name;
-    if (step == 1 && shownMode == Cell) {
-        ShowTimeOut();
+    if (step == 1 && record[0] == MacroModeCell) {
+        // 0xFF is the empty step: no time-out is set, which no number of milliseconds would say.
+        const QString milliseconds = QString::number(CellTimeoutMilliseconds(code));
+        button->SetCaption(code == EmptyStep ? text(text::NoCellTimeout)
+                                             : milliseconds + QStringLiteral("\nms"));
         name = code == EmptyStep ? text(text::NoCellTimeout).replace(u'\n', u' ')
-                                 : text(text::StepTimeOut).arg(QString::number(int(code) * 100) + " ms");
+                                 : text(text::StepTimeOut).arg(milliseconds + QStringLiteral(" ms"));
     } else {
         // A code that no macro key has stays in the record and shows blank.
         button->SetCaption(code == EmptyStep ? QString() : StepLabel(code));
         name = code == EmptyStep ? text(text::StepEmpty) : StepWord(code);
     }
     button->setAccessibleName(text(text::StepAccessibleName).arg(QString::number(step), name));
-}
-
-void CFormViewMacro::ShowTimeOut() {
-    // 0xFF is the empty step: no time-out is set, which no number of milliseconds would say.
-    stepButtons[0]->SetCaption(shownSteps[0] == EmptyStep
-                                   ? LoadLangString(text::NoCellTimeout, LanguageTagFor(this))
-                                   : QStringLiteral("%1\nms").arg(int(shownSteps[0]) * 100));
-}
-
-void CFormViewMacro::BlankSteps() {
-    for (KeyButton* button : stepButtons) {
-        button->SetCaption(QString());
-    }
 }
 
 void CFormViewMacro::SelectStep(int step) {
@@ -405,7 +344,7 @@ void CFormViewMacro::RefreshMacroList() {
     MacroRecord empty;
     empty.fill(MacroNotInUse);
     for (std::size_t macro = 0; macro < MacroCount; ++macro) {
-        const MacroRecord& record = device != nullptr ? device->macros[macro] : empty;
+        const MacroRecord& record = document_ != nullptr ? document_->Configuration().macros[macro] : empty;
         // The shown macro stays in the list, so that the list always says which one is shown.
         if (onlyUsed && macro != macro_ && !IsMacroInUse(record)) {
             continue;
@@ -507,7 +446,7 @@ QMenu* CFormViewMacro::CreateStepMenu(int step) {
 void CFormViewMacro::InsertStep(int step) {
     MacroRecord record = ShownRecord();
     const MacroRecord before = record;
-    if (!InsertMacroStep(record, std::size_t(step)) || record == before) {
+    if (document_ == nullptr || !InsertMacroStep(record, std::size_t(step)) || record == before) {
         return;
     }
     if (const std::uint8_t last = before[LastMacroStep]; last != EmptyStep) {
@@ -522,25 +461,21 @@ void CFormViewMacro::InsertStep(int step) {
             return;
         }
     }
-    StoreRecord(record);
-    ReportEdit(PageEdit::Kind::InsertMacroStep, step);
+    document_->InsertMacroStep(macro_, std::size_t(step));
 }
 
 void CFormViewMacro::DeleteStep(int step) {
-    MacroRecord record = ShownRecord();
-    const MacroRecord before = record;
-    if (DeleteMacroStep(record, std::size_t(step)) && record != before) {
-        StoreRecord(record);
-        ReportEdit(PageEdit::Kind::DeleteMacroStep, step);
+    if (document_ != nullptr) {
+        document_->DeleteMacroStep(macro_, std::size_t(step));
     }
 }
 
 void CFormViewMacro::ClearStep(int step) {
-    if (step < 1 || step > StepCount || ShownRecord()[std::size_t(step)] == EmptyStep) {
+    if (document_ == nullptr || step < 1 || step > StepCount ||
+        ShownRecord()[std::size_t(step)] == EmptyStep) {
         return;
     }
-    StoreStep(step, EmptyStep);
-    ReportEdit(PageEdit::Kind::ClearMacroStep, step);
+    document_->SetMacroStep(macro_, std::size_t(step), EmptyStep, EditName::Kind::ClearMacroStep);
 }
 
 void CFormViewMacro::CopyStep(int step) const {
@@ -554,11 +489,10 @@ void CFormViewMacro::CopyStep(int step) const {
 void CFormViewMacro::PasteStep(int step) {
     const std::optional<KeyAssignmentCode> code = PastedKeyAssignment();
     const std::optional<std::uint8_t> pasted = code ? MacroStepOfKeyCode(*code) : std::nullopt;
-    if (!pasted || !IsKeyStep(ShownRecord()[0], std::size_t(step))) {
+    if (document_ == nullptr || !pasted || !IsKeyStep(ShownRecord()[0], std::size_t(step))) {
         return;
     }
-    StoreStep(step, *pasted);
-    ReportEdit(PageEdit::Kind::PasteMacroStep, step);
+    document_->SetMacroStep(macro_, std::size_t(step), *pasted, EditName::Kind::PasteMacroStep);
 }
 
 void CFormViewMacro::CopyMacro() const {
@@ -569,9 +503,8 @@ void CFormViewMacro::CopyMacro() const {
 }
 
 void CFormViewMacro::PasteMacro() {
-    if (const std::optional<MacroRecord> record = PastedMacroRecord()) {
-        StoreRecord(*record);
-        ReportEdit(PageEdit::Kind::PasteMacro);
+    if (const std::optional<MacroRecord> record = PastedMacroRecord(); record && document_ != nullptr) {
+        document_->PasteMacro(macro_, *record);
     }
 }
 
@@ -582,14 +515,15 @@ bool CFormViewMacro::IsRecording() const {
 }
 
 void CFormViewMacro::StartRecording() {
-    if (IsRecording() || !isVisible()) {
+    if (IsRecording() || !isVisible() || document_ == nullptr) {
         return;
     }
     // In mode Cell, step 1 is the time-out, which no key fills.
-    const int firstKeyStep = IsCellShown() ? 2 : 1;
+    const int firstKeyStep = int(FirstKeyStep(ShownRecord()[0]));
     nextRecordedStep_ = std::max(selectedStep_ > 0 ? selectedStep_ : firstKeyStep, firstKeyStep);
-    firstRecordedStep_ = nextRecordedStep_;
     recordedSteps_ = 0;
+    document_->BeginGroup(
+        EditName{.kind = EditName::Kind::RecordMacro, .macro = int(macro_), .step = nextRecordedStep_});
     recorder->Start();
     SelectStep(nextRecordedStep_);
     ShowRecordingState();
@@ -604,9 +538,9 @@ void CFormViewMacro::OnKeyRecorded(std::size_t row) {
     if (!IsRecording() || row >= MacroKeyTable.size()) {
         return;
     }
-    StoreStep(nextRecordedStep_, static_cast<std::uint8_t>(MacroKeyTable[row].usage & 0xFF));
+    document_->SetMacroStep(macro_, std::size_t(nextRecordedStep_),
+                            static_cast<std::uint8_t>(MacroKeyTable[row].usage & 0xFF));
     ++recordedSteps_;
-    RefreshMacroList();
     if (nextRecordedStep_ >= StepCount) {
         FinishRecording();
         return;
@@ -628,13 +562,13 @@ void CFormViewMacro::FinishRecording() {
     }
     EndRecording();
     ShowStatus(LoadLangString(text::RecordingEnded, LanguageTagFor(this)).arg(recordedSteps_));
-    if (recordedSteps_ > 0) {
-        ReportEdit(PageEdit::Kind::RecordMacro, firstRecordedStep_);
-    }
 }
 
 void CFormViewMacro::EndRecording() {
     recorder->Stop();
+    if (document_ != nullptr) {
+        document_->EndGroup();
+    }
     ShowRecordingState();
     ShowStatus(QString());
 }

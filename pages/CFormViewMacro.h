@@ -1,7 +1,7 @@
 #pragma once
 
+#include "document/EditorDocument.h"
 #include "model/DeviceConfiguration.h"
-#include "pages/PageEdit.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -23,10 +23,9 @@ class MacroStepButton;
 
 // The page on which the 176 macros are edited, one at a time: the macro chosen in the Macro Num list, its
 // mode and its 31 steps, each step a numbered button that opens the macro key dialog (or, for step 1 in
-// mode Cell, the time-out dialog). Every edit is written into the macro's record in `device` at once. What
-// the page shows is drawn from that record by ShowMacro; in between, `shownMode` and `shownSteps` keep a
-// copy. Each edit is reported by Edited once it is in the record, as one report however many steps it
-// changed; choosing which macro to show is no edit.
+// mode Cell, the time-out dialog). The page keeps no steps of its own: it draws the shown macro from the
+// document whenever the document says that macro changed, and each edit is one command on the document,
+// however many steps it changes; choosing which macro to show is no edit.
 //
 // Beyond a step's dialog, the steps are filled by recording keys of the PC keyboard, and rearranged by a
 // step's context menu. The Macro Num list marks the macros in use with their mode and number of steps, can
@@ -46,15 +45,16 @@ public:
         RecordButtonId = 3780,
         OnlyUsedBoxId = 3782,
     };
-    enum Mode : std::uint8_t { Stable = 0, Typing = 1, Cell = 2 };
     static constexpr int StepCount = int(MacroStepCount);
 
     explicit CFormViewMacro(QWidget* parent = nullptr);
     ~CFormViewMacro() override;
 
-    // Shows the shown macro as its record in `device` holds it, and the list's marks as the records hold
-    // them. The view calls it after Open, a download, undo and redo, which keep the macro number. A running
-    // recording ends without a report of its own: what it wrote is replaced.
+    // The document the page shows and edits, set once by the editor view; the page draws it at once.
+    void Attach(EditorDocument& document);
+
+    // Draws the shown macro as the document holds it, and the list's marks. The page does so by itself
+    // whenever the document changes.
     void ShowMacro();
     // Selects macro `macro` (0 to 175) in the Macro Num list and shows it.
     void ShowMacroNumber(std::size_t macro);
@@ -66,8 +66,7 @@ public:
     void SetMacroMode();
     // Empties the shown macro: every step empty, mode Stable.
     void ClearMacro();
-    // Back to Macro #0, Stable and blank steps, without reading the shown macro; for New, once the
-    // configuration is empty (the list's marks are read from it).
+    // Back to Macro #0 with no step selected, as after a fresh start; for New.
     void ResetMacroPage();
     void ApplyLanguage();
 
@@ -78,7 +77,7 @@ public:
 
     // Recording: from the selected step (or the first key step), each key pressed and released fills the
     // next step until the user ends it, step 31 is filled, the page is hidden or the window loses the
-    // focus. The whole recording is one edit.
+    // focus. The whole recording is one step of the document's history.
     void StartRecording();
     void StopRecording();
     bool IsRecording() const;
@@ -102,38 +101,22 @@ public:
 
     QSize sizeHint() const override;
 
-    // Non-owning; set by the editor view. Without it, edits reach only the page.
-    DeviceConfiguration* device = nullptr;
-    std::uint8_t shownMode = Stable;
-    std::array<std::uint8_t, MacroStepCount> shownSteps{};
-
-Q_SIGNALS:
-    void Edited(const r27::PageEdit& edit);
+    // The shown macro as the document holds it.
+    MacroRecord ShownRecord() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void ReportEdit(PageEdit::Kind kind, int step = -1);
-    // The shown macro's record: the configuration's, or without one the page's copy.
-    MacroRecord ShownRecord() const;
-    // Writes a whole record (an insert, a delete, a paste) and shows it.
-    void StoreRecord(const MacroRecord& record);
-    // Writes one step as the key dialog's OK does: a macro without a mode first gets the one shown.
-    void StoreStep(int step, std::uint8_t code);
     void ShowRecord(const MacroRecord& record);
     // The selected position of the Mode list; 0 when it has none.
     std::uint8_t ModeFromList() const;
     bool IsCellShown() const;
     void EditKeyStep(int step);
     void EditTimeOut();
-    // Caption and accessible name of step n for the code in `shownSteps`, or of the time-out for step 1 in
-    // mode Cell.
-    void ShowStep(int step);
-    void ShowTimeOut();
-    void BlankSteps();
-    void WriteMacroByte(std::size_t byte, std::uint8_t value);
+    // Caption and accessible name of step n of `record`, which for step 1 in mode Cell is the time-out.
+    void ShowStep(const MacroRecord& record, int step);
 
     // The list entries: every macro, or only those in use and the shown one; each in use with its mode
     // and number of steps.
@@ -144,7 +127,7 @@ private:
 
     void OnKeyRecorded(std::size_t row);
     void OnKeySkipped(const QString& keyName);
-    // The user's end of a recording (or the window's): one report for everything recorded.
+    // The user's end of a recording (or the window's): everything recorded becomes one step.
     void FinishRecording();
     // Ends taking keys and brings the page back to editing.
     void EndRecording();
@@ -160,12 +143,13 @@ private:
     QLabel* recordingLabel;
     MacroRecorder* recorder;
 
+    EditorDocument* document_ = nullptr;
+    EditorDocument::Subscription subscription_;
     std::size_t macro_ = 0;
     // The macro of each list position.
     std::vector<std::size_t> listedMacros_;
     int selectedStep_ = 0;
     int nextRecordedStep_ = 0;
-    int firstRecordedStep_ = 0;
     int recordedSteps_ = 0;
     // The number being typed in the Macro Num list, and when its last digit came.
     int typedNumber_ = -1;

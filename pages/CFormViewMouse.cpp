@@ -1,6 +1,5 @@
 #include "pages/CFormViewMouse.h"
 
-#include "device/link/CHidDevice.h"
 #include "pages/CHexEdit.h"
 #include "pages/DialogParts.h"
 #include "uibase/Controls.h"
@@ -77,13 +76,16 @@ void Check(const std::array<QCheckBox*, N>& boxes, const std::array<bool, N>& bi
     }
 }
 
-template <std::size_t N>
-std::array<bool, N> Checked(const std::array<QCheckBox*, N>& boxes) {
-    std::array<bool, N> bits{};
-    for (std::size_t i = 0; i < N; ++i) {
-        bits[i] = boxes[i]->isChecked();
+// Where each number field's value sits in the settings, in the order of the fields.
+constexpr std::array<int MouseSettings::*, 4> AxisValues{
+    &MouseSettings::axisMinimum, &MouseSettings::axisMaximum, &MouseSettings::deadZoneXY,
+    &MouseSettings::deadZoneZ};
+
+void ShowNumber(CHexEdit* field, int value) {
+    const QString shown = QString::number(value);
+    if (field->text() != shown) {
+        field->setText(shown);
     }
-    return bits;
 }
 
 } // namespace
@@ -125,37 +127,112 @@ CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
     }
 
     defaultsButton = MakeButton(this, DefaultsButtonId, QStringLiteral("Standardwerte"), 195, 301, 75);
-    functionList->setCurrentIndex(MouseFunctionOffPosition);
 
     WidenToFitText(this);
 
-    // `activated` and `clicked` come only from the user; showing settings sets the controls silently.
-    connect(functionList, &QComboBox::activated, this,
-            [this] { ReportEdit(PageEdit::Kind::MouseSetting, FunctionListId); });
-    for (const auto& boxes :
-         {std::span<QCheckBox* const>(optionBoxes), std::span<QCheckBox* const>(ballisticOptionBoxes)}) {
-        for (QCheckBox* box : boxes) {
-            connect(box, &QCheckBox::clicked, this,
-                    [this, box] { ReportEdit(PageEdit::Kind::MouseSetting, ControlId(box)); });
-        }
-    }
-    for (const auto& fields :
-         {std::span<CHexEdit* const>(axisFields), std::span<CHexEdit* const>(ballisticFields)}) {
-        for (CHexEdit* field : fields) {
-            connect(field, &CHexEdit::EditFinished, this, [this, field] {
-                // An emptied field saves 0, and "007" saves 7: the field shows that number.
-                const QString shown = QString::number(field->GetValue());
-                if (field->text() != shown) {
-                    field->setText(shown);
-                }
-                ReportEdit(PageEdit::Kind::MouseSetting, ControlId(field));
-            });
+    Show(MouseSettings{});
+
+    // `activated`, `clicked` and a finished edit come only from the user; showing settings sets the
+    // controls silently.
+    for (std::size_t field = 0; field < MouseSettingFieldCount; ++field) {
+        QWidget* control = ControlOf(field);
+        if (auto* list = qobject_cast<QComboBox*>(control)) {
+            connect(list, &QComboBox::activated, this, [this, field] { TakeSetting(field); });
+        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            connect(box, &QCheckBox::clicked, this, [this, field] { TakeSetting(field); });
+        } else if (auto* number = qobject_cast<CHexEdit*>(control)) {
+            connect(number, &CHexEdit::EditFinished, this, [this, field] { TakeSetting(field); });
         }
     }
     connect(defaultsButton, &QPushButton::clicked, this, [this] {
-        LoadDefaults();
-        ReportEdit(PageEdit::Kind::MouseDefaults, DefaultsButtonId);
+        if (document_ != nullptr) {
+            document_->ResetMouseSettings();
+        }
     });
+}
+
+void CFormViewMouse::Attach(EditorDocument& document) {
+    document_ = &document;
+    subscription_ = document.Subscribe([this](const DocumentChange& change) {
+        if (change.mouse) {
+            Show(document_->State().mouse);
+        }
+    });
+    Show(document.State().mouse);
+}
+
+QWidget* CFormViewMouse::ControlOf(std::size_t field) const {
+    if (field >= MouseSettingFieldCount) {
+        return nullptr;
+    }
+    const MouseSettingField& setting = MouseSettingFields[field];
+    if (setting.byte == Byte::Function) {
+        return functionList;
+    }
+    if (setting.byte == Byte::Options) {
+        return optionBoxes[std::size_t(setting.bit)];
+    }
+    if (setting.byte == Byte::BallisticOptions) {
+        return ballisticOptionBoxes[std::size_t(setting.bit)];
+    }
+    if (setting.byte >= Byte::BallisticTable) {
+        return ballisticFields[setting.byte - Byte::BallisticTable];
+    }
+    return axisFields[setting.byte - Byte::AxisMinimum];
+}
+
+MouseSettings CFormViewMouse::WithControl(MouseSettings settings, std::size_t field) const {
+    const MouseSettingField& setting = MouseSettingFields[field];
+    if (setting.byte == Byte::Function) {
+        const int position = functionList->currentIndex();
+        settings.function = position >= 0 ? std::optional<int>(position) : std::nullopt;
+    } else if (setting.byte == Byte::Options) {
+        settings.options[std::size_t(setting.bit)] = optionBoxes[std::size_t(setting.bit)]->isChecked();
+    } else if (setting.byte == Byte::BallisticOptions) {
+        settings.ballisticOptions[std::size_t(setting.bit)] =
+            ballisticOptionBoxes[std::size_t(setting.bit)]->isChecked();
+    } else if (setting.byte >= Byte::BallisticTable) {
+        const std::size_t i = setting.byte - Byte::BallisticTable;
+        settings.ballisticTable[i] = ballisticFields[i]->GetValue();
+    } else {
+        const std::size_t i = setting.byte - Byte::AxisMinimum;
+        settings.*AxisValues[i] = axisFields[i]->GetValue();
+    }
+    return settings;
+}
+
+MouseSettings CFormViewMouse::ShownSettings() const {
+    MouseSettings settings;
+    for (std::size_t field = 0; field < MouseSettingFieldCount; ++field) {
+        settings = WithControl(settings, field);
+    }
+    return settings;
+}
+
+void CFormViewMouse::TakeSetting(std::size_t field) {
+    if (document_ == nullptr) {
+        return;
+    }
+    document_->SetMouseSetting(WithControl(document_->State().mouse, field), field);
+    // An emptied field saves 0, and "007" saves 7: the field shows that number, also when the value stayed.
+    Show(document_->State().mouse);
+}
+
+void CFormViewMouse::Show(const MouseSettings& settings) {
+    functionList->setCurrentIndex(settings.function.value_or(MouseFunctionOffPosition));
+    Check(optionBoxes, settings.options);
+    for (std::size_t i = 0; i < axisFields.size(); ++i) {
+        ShowNumber(axisFields[i], settings.*AxisValues[i]);
+    }
+    Check(ballisticOptionBoxes, settings.ballisticOptions);
+    for (std::size_t i = 0; i < ballisticFields.size(); ++i) {
+        ShowNumber(ballisticFields[i], settings.ballisticTable[i]);
+    }
+}
+
+QString CFormViewMouse::SettingName(std::size_t field) const {
+    const QWidget* control = ControlOf(field);
+    return control != nullptr ? ControlName(ControlId(control)) : QString();
 }
 
 QString CFormViewMouse::ControlName(int controlId) const {
@@ -187,10 +264,6 @@ QString CFormViewMouse::ControlName(int controlId) const {
     return QString();
 }
 
-void CFormViewMouse::ReportEdit(PageEdit::Kind kind, int control) {
-    Q_EMIT Edited(PageEdit{.kind = kind, .control = control});
-}
-
 void CFormViewMouse::ApplyLanguage() {
     ApplyLanguageToWindow(this, {1056, 1057, 1003, 1004, 1006, 1005, 1007, 1008, 1009, 1010, 1058, 1059, 1060,
                                  1061, 1062, 1064, 1027});
@@ -203,77 +276,6 @@ void CFormViewMouse::ApplyLanguage() {
         ballisticOptionBoxes[bit]->setText(FromModelText(MouseBallisticOptionName(bit, language)));
     }
     WidenToFitText(this);
-}
-
-void CFormViewMouse::LoadDefaults() {
-    ShowSettings(DefaultMouseSettingsRecord);
-}
-
-void CFormViewMouse::ShowSettings(std::span<const std::uint8_t> record) {
-    MouseSettings settings;
-    settings.ShowSettings(record);
-    const std::size_t shown = std::min(record.size(), Byte::LastShown + 1);
-    const auto holds = [shown](std::size_t byte) { return byte < shown; };
-
-    if (holds(Byte::Function)) {
-        functionList->setCurrentIndex(settings.function.value_or(MouseFunctionOffPosition));
-    }
-    if (holds(Byte::Options)) {
-        Check(optionBoxes, settings.options);
-    }
-    const std::array<int, 4> axisValues{settings.axisMinimum, settings.axisMaximum, settings.deadZoneXY,
-                                        settings.deadZoneZ};
-    for (std::size_t i = 0; i < axisFields.size(); ++i) {
-        if (holds(Byte::AxisMinimum + i)) {
-            axisFields[i]->setText(QString::number(axisValues[i]));
-        }
-    }
-    if (holds(Byte::BallisticOptions)) {
-        Check(ballisticOptionBoxes, settings.ballisticOptions);
-    }
-    for (std::size_t i = 0; i < ballisticFields.size(); ++i) {
-        if (holds(Byte::BallisticTable + i)) {
-            ballisticFields[i]->setText(QString::number(settings.ballisticTable[i]));
-        }
-    }
-}
-
-MouseSettings CFormViewMouse::Settings() const {
-    MouseSettings settings;
-    const int position = functionList->currentIndex();
-    settings.function = position >= 0 ? std::optional<int>(position) : std::nullopt;
-    settings.options = Checked(optionBoxes);
-    settings.ballisticOptions = Checked(ballisticOptionBoxes);
-    settings.axisMinimum = axisFields[0]->GetValue();
-    settings.axisMaximum = axisFields[1]->GetValue();
-    settings.deadZoneXY = axisFields[2]->GetValue();
-    settings.deadZoneZ = axisFields[3]->GetValue();
-    for (std::size_t i = 0; i < ballisticFields.size(); ++i) {
-        settings.ballisticTable[i] = ballisticFields[i]->GetValue();
-    }
-    return settings;
-}
-
-MouseSettingsRecord CFormViewMouse::BuildSettings() const {
-    return Settings().BuildSettings();
-}
-
-void CFormViewMouse::ReadSettingsFromDevice() {
-    if (device == nullptr) {
-        return;
-    }
-    Report answer;
-    answer.fill(0xFF);
-    const bool ok = device->RequestPointingDevice(answer) == ExchangeOk;
-    ShowPointingDeviceAnswer(ok, answer);
-}
-
-void CFormViewMouse::ShowPointingDeviceAnswer(bool ok, const Report& answer) {
-    // The untouched buffer of a failed request ("Off", every box checked, every field 255) would replace
-    // the user's settings with values that came from nowhere.
-    if (ok) {
-        ShowSettings(PointingDeviceRecordFromAnswer(answer));
-    }
 }
 
 } // namespace r27

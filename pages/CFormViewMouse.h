@@ -1,8 +1,7 @@
 #pragma once
 
-#include "device/link/Protocol.h"
+#include "document/EditorDocument.h"
 #include "model/MouseSettings.h"
-#include "pages/PageEdit.h"
 
 #include <QWidget>
 
@@ -17,12 +16,11 @@ class QPushButton;
 namespace r27 {
 
 class CHexEdit;
-class CHidDevice;
 
 // The page of the pointing-device settings: the function list, eight option boxes, axis range and dead
-// zones, four ballistic options and the eight-value ballistic table. The settings live in its controls
-// and become a MouseSettingsRecord only when asked for one. Each change the user makes (a choice, a click, a
-// finished number) is reported by Edited; what the page is told to show is not.
+// zones, four ballistic options and the eight-value ballistic table. The controls show the document's
+// settings and are redrawn whenever they change there; each change the user makes (a choice, a click, a
+// finished number) is one edit of the document.
 class CFormViewMouse : public QWidget {
     Q_OBJECT
 public:
@@ -39,30 +37,20 @@ public:
 
     explicit CFormViewMouse(QWidget* parent = nullptr);
 
+    // The document the page shows and edits, set once by the editor view; the page draws it at once.
+    void Attach(EditorDocument& document);
+
     void ApplyLanguage();
-    // "Off", every box cleared, and the default axis, dead-zone and ballistic values.
-    void LoadDefaults();
 
-    // Shows bytes 0 to 14 of a record; byte 15 is ignored. A shorter span (a short file line) sets only
-    // the controls whose bytes it holds and leaves the others as they are.
-    void ShowSettings(std::span<const std::uint8_t> record);
-    // The settings as the controls hold them; a field without a number counts 0.
-    MouseSettings Settings() const;
-    // The record Save writes: all sixteen bytes, byte 15 always 255.
-    MouseSettingsRecord BuildSettings() const;
-
-    // The download's part of this page, while the keypad is open: asks the keypad for its pointing-device
-    // settings and shows them.
-    void ReadSettingsFromDevice();
-    // Shows an answer that was already received; a failed exchange (ok false) leaves the page as it was.
-    void ShowPointingDeviceAnswer(bool ok, const Report& answer);
+    // The settings as the controls show them (a field without a number counts 0), to check that the page
+    // shows the document's.
+    MouseSettings ShownSettings() const;
 
     // What the page calls a control of a setting (its label, or its text), in the language it shows;
     // empty for an id that is no such control.
     QString ControlName(int controlId) const;
-
-    // Non-owning; set by the editor view.
-    CHidDevice* device = nullptr;
+    // The same for a setting by its place in MouseSettingFields.
+    QString SettingName(std::size_t field) const;
 
     std::array<CHexEdit*, 8> ballisticFields{};
     std::array<QCheckBox*, 4> ballisticOptionBoxes{};
@@ -71,11 +59,17 @@ public:
     QComboBox* functionList = nullptr;
     QPushButton* defaultsButton = nullptr;
 
-Q_SIGNALS:
-    void Edited(const r27::PageEdit& edit);
-
 private:
-    void ReportEdit(PageEdit::Kind kind, int control);
+    void Show(const MouseSettings& settings);
+    // The user changed `field` to what the controls now show.
+    void TakeSetting(std::size_t field);
+    // The settings with the control of `field` read into them; a field without a number counts 0.
+    MouseSettings WithControl(MouseSettings settings, std::size_t field) const;
+    // The control that shows a setting.
+    QWidget* ControlOf(std::size_t field) const;
+
+    EditorDocument* document_ = nullptr;
+    EditorDocument::Subscription subscription_;
 };
 
 } // namespace r27

@@ -1,6 +1,8 @@
 #include "pages/KeyLayerPage.h"
 
 #include "model/DebugOutput.h"
+#include "model/FnLayers.h"
+#include "model/KeyPositions.h"
 #include "pages/CDialogKeySelect.h"
 #include "pages/KeyClipboard.h"
 #include "uibase/Controls.h"
@@ -20,10 +22,6 @@
 namespace r27 {
 
 namespace {
-// Key i sits in matrix column KeyColumns[i / 5] and matrix row KeyRows[i % 5]: each on-screen row of five
-// buttons is one matrix column.
-constexpr std::array<std::uint8_t, 6> KeyColumns{12, 13, 14, 15, 2, 3};
-constexpr std::array<std::uint8_t, 5> KeyRows{6, 8, 4, 2, 0};
 constexpr int PageWidth = 274;
 constexpr int PageHeight = 319;
 } // namespace
@@ -37,86 +35,110 @@ KeyLayerPage::KeyTexts KeyLayerPage::LoadKeyTexts(const QString& tag) {
             LoadLangString(text::KeyLockedBy, tag)};
 }
 
-KeyLayerPage::KeyLayerPage(LayerIndex layer, bool traceReload, QWidget* parent)
-    : QWidget(parent), layer_(layer), traceReload_(traceReload), grid_(new KeyGrid(this)),
+KeyLayerPage::KeyLayerPage(LayerIndex layer, bool traceRedraw, QWidget* parent)
+    : QWidget(parent), layer_(layer), traceRedraw_(traceRedraw), grid_(new KeyGrid(this)),
       texts_(LoadKeyTexts(QString())) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);
-    for (int i = 0; i < KeyCount; ++i) {
-        keys[std::size_t(i)].button = grid_->Button(i);
-    }
     connect(grid_, &KeyGrid::commandIssued, this, [this](int id) { OnCommand(id); });
     connect(grid_, &KeyGrid::keyMenuRequested, this, [this](int keyIndex, const QPoint& globalPos) {
         QMenu* menu = CreateKeyMenu(keyIndex);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(globalPos);
     });
-    SetDefaultKeys();
+    Redraw();
+}
+
+void KeyLayerPage::Attach(EditorDocument& document) {
+    document_ = &document;
+    subscription_ = document.Subscribe([this](const DocumentChange& change) {
+        // An FN page's locks follow layer Default.
+        const bool shown = change.layers[std::size_t(layer_)] ||
+                           (layer_ != LayerIndex::Default && change.layers[std::size_t(LayerIndex::Default)]);
+        if (shown || (traceRedraw_ && change.replaced)) {
+            Redraw();
+        }
+    });
+    Redraw();
 }
 
 QSize KeyLayerPage::sizeHint() const {
     return DialogUnitsToPixels(font(), PageWidth, PageHeight);
 }
 
-void KeyLayerPage::SetDefaultKeys() {
-    CancelSwap();
-    for (int i = 0; i < KeyCount; ++i) {
-        KeyButtonRecord& key = keys[std::size_t(i)];
-        key.keyIndex = std::uint8_t(i);
-        key.column = KeyColumns[std::size_t(i / 5)];
-        key.row = KeyRows[std::size_t(i % 5)];
-        key.code = NoAssignment;
-        ShowKeyCaption(i);
-    }
+KeyButton* KeyLayerPage::Button(int keyIndex) const {
+    return grid_->Button(keyIndex);
 }
 
-void KeyLayerPage::ReloadKeys() {
+KeyAssignmentCode KeyLayerPage::Code(int keyIndex) const {
+    return document_ != nullptr && IsKeyIndex(keyIndex)
+               ? KeyCode(document_->Configuration(), layer_, std::size_t(keyIndex))
+               : NoAssignment;
+}
+
+bool KeyLayerPage::IsLocked(int keyIndex) const {
+    return document_ != nullptr && IsKeyIndex(keyIndex) &&
+           IsKeyLocked(document_->Configuration(), layer_, std::size_t(keyIndex));
+}
+
+void KeyLayerPage::Redraw() {
+    // A swap waits on the keys as they were.
     CancelSwap();
     for (int i = 0; i < KeyCount; ++i) {
-        KeyButtonRecord& key = keys[std::size_t(i)];
-        KeyAssignmentCode code = NoAssignment;
-        if (device != nullptr && IsCellInMatrix(key.column, key.row)) {
-            code = device->Cell(std::size_t(layer_), key.column, key.row);
-        }
-        if (traceReload_) {
+        if (traceRedraw_) {
+            const KeyPosition at = KeyPositionOf(std::size_t(i));
             char line[32];
-            std::snprintf(line, sizeof line, "%d|%d : %04X\n", key.column, key.row, unsigned(code));
+            std::snprintf(line, sizeof line, "%u|%u : %04X\n", at.column, at.row, unsigned(Code(i)));
             DebugOutput(line);
         }
-        key.code = code;
-        ShowKeyCaption(i);
+        ShowKey(i);
     }
 }
 
 void KeyLayerPage::ApplyLanguage() {
     texts_ = LoadKeyTexts(LanguageTagFor(this));
     for (int i = 0; i < KeyCount; ++i) {
-        ShowKeyCaption(i);
+        ShowKey(i);
     }
+}
+
+void KeyLayerPage::ShowKey(int keyIndex) {
+    const KeyAssignmentCode code = Code(keyIndex);
+    KeyButton* button = Button(keyIndex);
+    button->SetCaption(QString::fromStdString(FormatKeyCaption(code)));
+    const QString caption = OneLineCaption(code);
+    button->setAccessibleName(
+        texts_.name.arg(QString::number(keyIndex), caption.isEmpty() ? texts_.notAssigned : caption));
+    // A locked key says which key of layer Default locks it.
+    const bool locked = IsLocked(keyIndex);
+    button->setEnabled(!locked);
+    button->setToolTip(
+        locked ? texts_.lockedBy.arg(QString::number(keyIndex),
+                                     OneLineCaption(KeyCode(document_->Configuration(), LayerIndex::Default,
+                                                            std::size_t(keyIndex))))
+               : QString());
 }
 
 bool KeyLayerPage::OnCommand(int controlId, int notificationCode) {
     if (notificationCode != 0) {
         return false;
     }
-    bool handled = false;
-    for (const KeyButtonRecord& key : keys) {
-        if (key.button != nullptr && ControlId(key.button) == controlId) {
-            if (swapSource_ >= 0) {
-                SwapWith(key.keyIndex);
-            } else {
-                EditKey(key.column, key.row, key.keyIndex);
-            }
-            handled = true;
-        }
+    const int keyIndex = grid_->KeyIndexOf(FindControl(this, controlId));
+    if (!IsKeyIndex(keyIndex)) {
+        return false;
     }
-    return handled;
+    if (swapSource_ >= 0) {
+        SwapWith(keyIndex);
+    } else {
+        EditKey(keyIndex);
+    }
+    return true;
 }
 
 std::optional<KeyAssignmentCode> KeyLayerPage::AskForCode(int keyIndex) {
     CDialogKeySelect dialog(this);
-    dialog.code = keys[std::size_t(keyIndex)].code;
+    dialog.code = Code(keyIndex);
     dialog.keyIndex = keyIndex;
     dialog.layer = int(layer_);
     if (dialog.exec() != QDialog::Accepted) {
@@ -125,20 +147,8 @@ std::optional<KeyAssignmentCode> KeyLayerPage::AskForCode(int keyIndex) {
     return dialog.code;
 }
 
-void KeyLayerPage::StoreKey(unsigned column, unsigned row, int keyIndex, KeyAssignmentCode code) {
-    if (device != nullptr && IsCellInMatrix(column, row)) {
-        device->SetCell(std::size_t(layer_), column, row, code);
-    }
-    keys[std::size_t(keyIndex)].code = code;
-    ShowKeyCaption(keyIndex);
-}
-
-void KeyLayerPage::AssignCode(unsigned column, unsigned row, int keyIndex, KeyAssignmentCode code) {
-    StoreKey(column, row, keyIndex, code);
-}
-
-void KeyLayerPage::EditKey(unsigned column, unsigned row, int keyIndex) {
-    if (!IsKeyIndex(keyIndex)) {
+void KeyLayerPage::EditKey(int keyIndex) {
+    if (!IsKeyIndex(keyIndex) || document_ == nullptr) {
         return;
     }
     // With "Then next key" each OK goes on to the next key of the page that is not locked, until the user
@@ -148,14 +158,12 @@ void KeyLayerPage::EditKey(unsigned column, unsigned row, int keyIndex) {
         if (!code) {
             return;
         }
-        if (key == keyIndex) {
-            AssignCode(column, row, key, *code);
-        } else {
-            AssignCode(keys[std::size_t(key)].column, keys[std::size_t(key)].row, key, *code);
+        if (*code == NoAssignment && layer_ == LayerIndex::Default) {
+            DebugOutput("Key löschen\n");
         }
-        Q_EMIT Edited(PageEdit{.kind = PageEdit::Kind::AssignKey, .layer = int(layer_), .key = key});
+        document_->AssignKey(layer_, std::size_t(key), *code);
         // The grid's focus follows, so that the arrow keys go on from the key last assigned.
-        keys[std::size_t(key)].button->setFocus(Qt::OtherFocusReason);
+        Button(key)->setFocus(Qt::OtherFocusReason);
         if (!CDialogKeySelect::NextKeyMode()) {
             return;
         }
@@ -171,21 +179,6 @@ int KeyLayerPage::NextFreeKey(int keyIndex) const {
     return -1;
 }
 
-void KeyLayerPage::ShowKeyCaption(int keyIndex) {
-    if (!IsKeyIndex(keyIndex)) {
-        return;
-    }
-    const KeyButtonRecord& key = keys[std::size_t(keyIndex)];
-    key.button->SetCaption(QString::fromStdString(FormatKeyCaption(key.code)));
-    const QString caption = OneLineCaption(key.code);
-    key.button->setAccessibleName(
-        texts_.name.arg(QString::number(keyIndex), caption.isEmpty() ? texts_.notAssigned : caption));
-}
-
-bool KeyLayerPage::IsLocked(int /*keyIndex*/) const {
-    return false;
-}
-
 QMenu* KeyLayerPage::CreateKeyMenu(int keyIndex) {
     auto* menu = new QMenu(this);
     if (!IsKeyIndex(keyIndex)) {
@@ -198,7 +191,7 @@ QMenu* KeyLayerPage::CreateKeyMenu(int keyIndex) {
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, std::move(command));
     };
-    add(text::KeyMenuClear, !locked && keys[std::size_t(keyIndex)].code != NoAssignment,
+    add(text::KeyMenuClear, !locked && Code(keyIndex) != NoAssignment,
         [this, keyIndex] { ClearKey(keyIndex); });
     add(text::KeyMenuCopy, true, [this, keyIndex] { CopyKey(keyIndex); });
     add(text::KeyMenuPaste, !locked && PastedKeyAssignment().has_value(),
@@ -208,29 +201,26 @@ QMenu* KeyLayerPage::CreateKeyMenu(int keyIndex) {
     return menu;
 }
 
-void KeyLayerPage::AssignAndReport(int keyIndex, KeyAssignmentCode code, PageEdit::Kind kind) {
-    const KeyButtonRecord& key = keys[std::size_t(keyIndex)];
-    AssignCode(key.column, key.row, keyIndex, code);
-    Q_EMIT Edited(PageEdit{.kind = kind, .layer = int(layer_), .key = keyIndex});
-}
-
 void KeyLayerPage::ClearKey(int keyIndex) {
-    if (IsKeyIndex(keyIndex) && !IsLocked(keyIndex)) {
-        AssignAndReport(keyIndex, NoAssignment, PageEdit::Kind::ClearKey);
+    if (document_ != nullptr && IsKeyIndex(keyIndex)) {
+        if (layer_ == LayerIndex::Default) {
+            DebugOutput("Key löschen\n");
+        }
+        document_->AssignKey(layer_, std::size_t(keyIndex), NoAssignment, EditName::Kind::ClearKey);
     }
 }
 
 void KeyLayerPage::CopyKey(int keyIndex) const {
     if (IsKeyIndex(keyIndex)) {
-        const KeyAssignmentCode code = keys[std::size_t(keyIndex)].code;
+        const KeyAssignmentCode code = Code(keyIndex);
         CopyKeyAssignment(code, OneLineCaption(code));
     }
 }
 
 void KeyLayerPage::PasteKey(int keyIndex) {
     const std::optional<KeyAssignmentCode> code = PastedKeyAssignment();
-    if (code && IsKeyIndex(keyIndex) && !IsLocked(keyIndex)) {
-        AssignAndReport(keyIndex, *code, PageEdit::Kind::PasteKey);
+    if (code && document_ != nullptr && IsKeyIndex(keyIndex)) {
+        document_->AssignKey(layer_, std::size_t(keyIndex), *code, EditName::Kind::PasteKey);
     }
 }
 
@@ -240,7 +230,7 @@ void KeyLayerPage::BeginSwap(int keyIndex) {
         return;
     }
     swapSource_ = keyIndex;
-    keys[std::size_t(keyIndex)].button->setDown(true);
+    Button(keyIndex)->setDown(true);
     grid_->setCursor(Qt::CrossCursor);
     qApp->installEventFilter(this);
     ShowStatus(LoadLangString(text::SwapPending, LanguageTagFor(this)).arg(keyIndex));
@@ -250,7 +240,7 @@ void KeyLayerPage::CancelSwap() {
     if (swapSource_ < 0) {
         return;
     }
-    keys[std::size_t(swapSource_)].button->setDown(false);
+    Button(swapSource_)->setDown(false);
     swapSource_ = -1;
     qApp->removeEventFilter(this);
     grid_->unsetCursor();
@@ -260,16 +250,9 @@ void KeyLayerPage::CancelSwap() {
 void KeyLayerPage::SwapWith(int keyIndex) {
     const int source = swapSource_;
     CancelSwap();
-    if (!IsKeyIndex(source) || !IsKeyIndex(keyIndex) || keyIndex == source || IsLocked(keyIndex)) {
-        return;
+    if (document_ != nullptr && IsKeyIndex(source) && IsKeyIndex(keyIndex)) {
+        document_->SwapKeys(layer_, std::size_t(source), std::size_t(keyIndex));
     }
-    const KeyButtonRecord& from = keys[std::size_t(source)];
-    const KeyButtonRecord& to = keys[std::size_t(keyIndex)];
-    const KeyAssignmentCode sourceCode = from.code;
-    AssignCode(from.column, from.row, source, to.code);
-    AssignCode(to.column, to.row, keyIndex, sourceCode);
-    Q_EMIT Edited(PageEdit{
-        .kind = PageEdit::Kind::SwapKeys, .layer = int(layer_), .key = source, .otherKey = keyIndex});
 }
 
 bool KeyLayerPage::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,81 @@ TEST(Transfers, AKeypadThatCannotBeOpenedSaysWhetherPermissionsAreWhy) {
     }
     Link fine;
     EXPECT_FALSE(DownloadConfiguration(fine.device).accessDenied);
+}
+
+// A keypad link on which requests with the given codes go unanswered, while the rest reach the emulator.
+class UnansweredRequests : public HidBackend {
+public:
+    UnansweredRequests(KeypadEmulator& keypad, std::set<std::uint8_t> codes)
+        : keypad(keypad), codes(std::move(codes)) {}
+
+    std::vector<HidInterfaceInfo> Enumerate() override { return keypad.Enumerate(); }
+    HidHandle OpenPath(const std::string& path, HidAccess access) override {
+        return keypad.OpenPath(path, access);
+    }
+    std::optional<HidAttributes> Attributes(HidHandle handle) override { return keypad.Attributes(handle); }
+    std::string InterfaceName(HidHandle handle) override { return keypad.InterfaceName(handle); }
+    bool Write(HidHandle handle, std::span<const std::uint8_t> report) override {
+        if (report.size() > ReportOffset::Code && codes.contains(report[ReportOffset::Code])) {
+            return true;
+        }
+        return keypad.Write(handle, report);
+    }
+    HidReadResult Read(HidHandle handle, std::span<std::uint8_t> buffer,
+                       std::chrono::milliseconds timeout) override {
+        return keypad.Read(handle, buffer, timeout);
+    }
+    void Close(HidHandle handle) override { keypad.Close(handle); }
+
+private:
+    KeypadEmulator& keypad;
+    std::set<std::uint8_t> codes;
+};
+
+// The settings that a download's answers bring: each one the keypad answered replaces the editor's, each
+// one it left unanswered keeps what the editor held.
+TEST(Transfers, ADownloadTakesTheSettingsThatWereAnsweredAndKeepsTheOthers) {
+    constexpr auto Information = static_cast<std::uint8_t>(RequestCode::Information);
+    constexpr auto LockKeyRead = static_cast<std::uint8_t>(RequestCode::LockKeyRead);
+    constexpr auto PointingDeviceRead = static_cast<std::uint8_t>(RequestCode::PointingDeviceRead);
+    struct Case {
+        const char* name;
+        std::set<std::uint8_t> unanswered;
+        bool mouseRead;
+        bool bytesRead;
+        bool lockKeysRead;
+    };
+    const Case cases[] = {
+        {"every request answered", {}, true, true, true},
+        {"no pointing-device answer", {PointingDeviceRead}, false, true, true},
+        {"no information answer, lock keys still read", {Information}, true, false, true},
+        {"no lock-key answer", {LockKeyRead}, true, true, false},
+        {"nothing answered", {PointingDeviceRead, Information, LockKeyRead}, false, false, false},
+    };
+    KeypadState keypad;
+    keypad.customBytes = {0x00, 0x01, 0x0A, 0x10, 0x7F, 0x80, 0xAB, 0xCD,
+                          0xEF, 0xFE, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+    keypad.lockKeys = 0x31;
+    keypad.pointingDevice = {3, 0x0C, 1, 254, 17, 0, 0x09, 1, 2, 4, 8, 16, 32, 64, 128, 0xFF};
+    EditorFileState editor;
+    editor.mouse.ShowSettings(
+        MouseSettingsRecord{0, 0x81, 5, 6, 7, 8, 0x02, 9, 10, 11, 12, 13, 14, 15, 16, 0xFF});
+    editor.lockKeys = LockKeySelection{0, 4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeypadEmulator emulator(keypad);
+        UnansweredRequests link(emulator, c.unanswered);
+        CHidDevice device(link, std::chrono::milliseconds(20));
+        const DownloadOutcome outcome = DownloadConfiguration(device);
+        ASSERT_EQ(outcome.status, DeviceStatus::Ok);
+        EXPECT_EQ(AllSettingsDownloaded(outcome), c.unanswered.empty());
+        EditorFileState state = editor;
+        ApplyDownloadAnswers(outcome, state);
+        EXPECT_EQ(state.mouse.BuildSettings(),
+                  c.mouseRead ? keypad.pointingDevice : editor.mouse.BuildSettings());
+        EXPECT_EQ(state.customBytes, c.bytesRead ? keypad.customBytes : editor.customBytes);
+        EXPECT_EQ(state.lockKeys.ToByte(), c.lockKeysRead ? 0x31 : 0x40);
+    }
 }
 
 TEST(Transfers, EmulatorLatencyIsWholeMillisecondsUpToOneSecond) {

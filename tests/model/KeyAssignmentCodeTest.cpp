@@ -159,15 +159,16 @@ TEST(FormatKeyCaption, ShowsKindModifierAndLabel) {
     }
 }
 
+// The empty code, whose low byte is FN1's, is no function.
 TEST(FnFunctions, AreTestedOnTheLowByteAlone) {
     const struct {
         KeyAssignmentCode code;
         bool fn1;
         bool fn2;
     } cases[] = {
-        {0x00FA, false, true}, {0x00FB, true, false},  {0x00FC, false, true},  {0x00FD, true, false},
-        {0x00FE, false, true}, {0x00FF, true, false},  {0xE7FF, true, false},  {0x12FE, false, true},
-        {0xFFFF, true, false}, {0x0000, false, false}, {0x00F9, false, false}, {0x0004, false, false},
+        {0x00FA, false, true},  {0x00FB, true, false},  {0x00FC, false, true},  {0x00FD, true, false},
+        {0x00FE, false, true},  {0x00FF, true, false},  {0xE7FF, true, false},  {0x12FE, false, true},
+        {0xFFFF, false, false}, {0x0000, false, false}, {0x00F9, false, false}, {0x0004, false, false},
     };
     for (const auto& example : cases) {
         EXPECT_EQ(IsFn1Function(example.code), example.fn1) << std::hex << example.code;

@@ -120,19 +120,20 @@ TEST_F(DeviceCommands, UploadAndEraseShowTheMessagesOfEachOutcome) {
 }
 
 TEST_F(DeviceCommands, UploadWritesTheEditorsConfigurationAndEraseClearsIt) {
-    DeviceConfiguration& device = frame().View()->Configuration();
-    device.SetCell(0, 3, 4, 0x00FF);
-    device.SetMacroByte(5, 0, 1);
+    EditorDocument& document = frame().View()->Document();
+    document.AssignKey(LayerIndex::Default, 27, 0x00FF); // column 3, row 4
+    document.SetMacroMode(5, 1);
     Choose(command::Upload);
-    device.ComposeImage();
-    EXPECT_EQ(keypad().Keypad().memory, device.image);
+    DeviceConfiguration uploaded = document.Configuration();
+    uploaded.ComposeImage();
+    EXPECT_EQ(keypad().Keypad().memory, uploaded.image);
     EXPECT_EQ(keypad().Keypad().eraseCount, 1);
 
     Choose(command::Erase);
     DeviceImage erased;
     erased.fill(0xFF);
     EXPECT_EQ(keypad().Keypad().memory, erased);
-    EXPECT_EQ(device.Cell(0, 3, 4), 0x00FF); // the editor keeps its configuration
+    EXPECT_EQ(document.Configuration().Cell(0, 3, 4), 0x00FF); // the editor keeps its configuration
 }
 
 TEST_F(DeviceCommands, AKeypadWithoutAccessRightsFailsAsAUsbErrorAndIsNamedInTheDebugOutput) {
@@ -147,7 +148,7 @@ TEST_F(DeviceCommands, AKeypadWithoutAccessRightsFailsAsAUsbErrorAndIsNamedInThe
 TEST_F(DeviceCommands, RefusedEraseLeavesTheKeypadUnwrittenOnUpload) {
     keypad().Faults().eraseRefusal = 2;
     const DeviceImage before = keypad().Keypad().memory;
-    frame().View()->Configuration().SetCell(0, 0, 0, 0x0004);
+    frame().View()->Document().AssignKey(LayerIndex::Default, 29, 0x0004);
     Choose(command::Upload);
     EXPECT_EQ(keypad().Keypad().memory, before);
     ASSERT_EQ(messages.size(), 2u);
@@ -264,15 +265,15 @@ TEST_F(DeviceCommands, DeviceInformationDialogWithoutAKeypadTellsSoAndOpensEmpty
 TEST_F(DeviceCommands, EveryCommandIsEnabledAndReachesTheView) {
     for (int id = command::New; id <= command::DeviceInfo; ++id) {
         EXPECT_TRUE(frame().CommandAction(id)->isEnabled()) << id;
-        EXPECT_TRUE(frame().View()->IsCommandEnabled(id)) << id;
+        EXPECT_TRUE(frame().IsCommandEnabled(id)) << id;
         EXPECT_EQ(frame().CommandAction(id)->data().toInt(), id);
     }
     answers = {QMessageBox::Cancel};
     for (const int id : {command::New, command::Open, command::Save, command::Download,
                          command::LanguageGerman, command::LanguageEnglish}) {
-        EXPECT_TRUE(frame().View()->OnCommand(id)) << id;
+        EXPECT_TRUE(frame().RunCommand(id)) << id;
     }
-    EXPECT_FALSE(frame().View()->OnCommand(command::About));
+    EXPECT_FALSE(frame().RunCommand(command::FirstRecentFile));
     ASSERT_EQ(messages.size(), 1u); // New asks; Open and Save were cancelled; the download says nothing
     EXPECT_EQ(messages[0].caption, QStringLiteral("Neues Projekt"));
     ASSERT_EQ(fileRequests.size(), 2u);

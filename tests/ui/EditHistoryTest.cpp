@@ -1,7 +1,6 @@
 #include "app/CMainFrame.h"
 #include "app/CR27View.h"
 #include "app/CTabViews.h"
-#include "app/EditorState.h"
 #include "model/KeyUsageTable.h"
 #include "pages/CDialogCellTime.h"
 #include "pages/CDialogKeySelect.h"
@@ -45,7 +44,7 @@ protected:
         const std::array<KeyLayerPage*, 3> pages{View().defaultPage, View().fn1Page, View().fn2Page};
         return pages.at(std::size_t(layer));
     }
-    QPushButton* Key(int layer, int key) { return KeyPage(layer)->keys.at(std::size_t(key)).button; }
+    QPushButton* Key(int layer, int key) { return KeyPage(layer)->Button(key); }
 
     // Picks `entry` of the key list for a key, in the key selection dialog as a user would.
     void AssignKey(int layer, int key, const QString& entry) {
@@ -104,7 +103,7 @@ protected:
     // The entries of the Edit menu without the keys that follow a tab.
     QString UndoText() { return frame().CommandAction(command::Undo)->text().section(u'\t', 0, 0); }
     QString RedoText() { return frame().CommandAction(command::Redo)->text().section(u'\t', 0, 0); }
-    EditorFileState Now() { return CaptureEditorState(View()); }
+    EditorFileState Now() { return Held(); }
     int ShownTab() { return View().TabViews()->ShownPage(); }
 };
 
@@ -205,7 +204,7 @@ TEST_F(Editing, EveryKindOfEditIsUndoneAndRedoneAsOneNamedStep) {
         EXPECT_EQ(RedoText(), "Wiederholen") << c.name;
         EXPECT_FALSE(frame().CommandAction(command::Redo)->isEnabled()) << c.name;
     }
-    const DeviceConfiguration& config = View().Configuration();
+    const DeviceConfiguration& config = View().Document().Configuration();
     EXPECT_EQ(config.Cell(0, 13, 4), NoAssignment) << "key 7 cleared";
     EXPECT_EQ(config.Cell(1, 13, 4), NoAssignment) << "and its copy on FN1";
     EXPECT_EQ(config.Cell(2, 12, 0), NoAssignment) << "key 3's FN2 copy left with it";
@@ -497,14 +496,14 @@ TEST_F(Editing, KeyMenuFollowsTheFnMirroringAndLockedKeys) {
 
     // Pasting FN1 onto an empty key of layer Default locks its FN1 copy.
     KeyMenuCommand(DefaultTab, 8, "Einfügen");
-    EXPECT_EQ(View().Configuration().Cell(1, 13, 2), 0x00FF);
+    EXPECT_EQ(View().Document().Configuration().Cell(1, 13, 2), 0x00FF);
     EXPECT_FALSE(Key(Fn1Tab, 8)->isEnabled());
     // Pasting a plain key over it frees the copy again.
     AssignKey(Fn2Tab, 0, "Keyboard z and Z - German: y and Y");
     KeyMenuCommand(Fn2Tab, 0, "Kopieren");
     KeyMenuCommand(DefaultTab, 8, "Einfügen");
-    EXPECT_EQ(View().Configuration().Cell(0, 13, 2), 0x001D);
-    EXPECT_EQ(View().Configuration().Cell(1, 13, 2), NoAssignment);
+    EXPECT_EQ(View().Document().Configuration().Cell(0, 13, 2), 0x001D);
+    EXPECT_EQ(View().Document().Configuration().Cell(1, 13, 2), NoAssignment);
     EXPECT_TRUE(Key(Fn1Tab, 8)->isEnabled());
 
     // A swap on an FN page: the locked key is no partner (the click cancels), two free keys are.
@@ -527,16 +526,16 @@ TEST_F(Editing, KeyMenuFollowsTheFnMirroringAndLockedKeys) {
     EXPECT_EQ(Now(), beforeSwaps);
 
     SwapKeys(Fn1Tab, 9, 10);
-    EXPECT_EQ(View().Configuration().Cell(1, 14, 6), 0x0004) << "key 10 took key 9's A";
-    EXPECT_EQ(View().Configuration().Cell(1, 13, 0), NoAssignment);
-    EXPECT_EQ(View().Configuration().Cell(0, 14, 6), NoAssignment) << "no other layer changes";
+    EXPECT_EQ(View().Document().Configuration().Cell(1, 14, 6), 0x0004) << "key 10 took key 9's A";
+    EXPECT_EQ(View().Document().Configuration().Cell(1, 13, 0), NoAssignment);
+    EXPECT_EQ(View().Document().Configuration().Cell(0, 14, 6), NoAssignment) << "no other layer changes";
     EXPECT_EQ(UndoText(), "Rückgängig: Tasten 9 und 10 auf FN1 tauschen");
 
     // Swapping the FN1 key of layer Default moves its locked copy along.
     SwapKeys(DefaultTab, 7, 8);
-    EXPECT_EQ(View().Configuration().Cell(1, 13, 2), 0x00FF);
+    EXPECT_EQ(View().Document().Configuration().Cell(1, 13, 2), 0x00FF);
     EXPECT_FALSE(Key(Fn1Tab, 8)->isEnabled());
-    EXPECT_EQ(View().Configuration().Cell(1, 13, 4), NoAssignment);
+    EXPECT_EQ(View().Document().Configuration().Cell(1, 13, 4), NoAssignment);
     EXPECT_TRUE(Key(Fn1Tab, 7)->isEnabled());
     EXPECT_EQ(Key(Fn1Tab, 7)->toolTip(), "");
 }

@@ -1,7 +1,6 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CR27View.h"
-#include "app/EditorState.h"
 #include "app/FileMessages.h"
 #include "app/Version.h"
 #include "device/emulator/KeypadEmulator.h"
@@ -61,7 +60,7 @@ class EditorFiles : public FileCommands {
 protected:
     // A change as the user makes it: the FN1 lock key of the Miscellaneous page.
     void Edit(int lockKey) { testing::Choose(View().customPage->fn1List, lockKey); }
-    EditorFileState Now() { return CaptureEditorState(View()); }
+    EditorFileState Now() { return Held(); }
     QString Title() { return frame().windowTitle(); }
     // The entries of Open Recent as the File menu shows them when it opens.
     QStringList RecentEntries() {
@@ -660,7 +659,7 @@ TEST_F(EditorFiles, TheFileOfTheCommandLineIsNoStep) {
         View().OpenStartupFile(c.file);
         EXPECT_EQ(messages.size(), c.messageCount) << c.name;
         EXPECT_EQ(Title(), c.opened ? TitleOf(QFileInfo(c.file).fileName(), c.modified) : Fixed) << c.name;
-        EXPECT_EQ(View().History().CanUndo(), c.undo) << c.name;
+        EXPECT_EQ(View().Document().CanUndo(), c.undo) << c.name;
         EXPECT_EQ(frame().CommandAction(command::Undo)->isEnabled(), c.undo) << c.name;
         EXPECT_EQ(frame().ModifiedNote().isEmpty(), !c.modified) << c.name;
         if (c.opened) {

@@ -2,14 +2,27 @@
 
 #include "app/CMainFrame.h"
 #include "app/CR27View.h"
+#include "app/CTabViews.h"
 #include "device/emulator/KeypadEmulator.h"
 #include "device/watch/PresenceWatch.h"
+#include "model/ConfigurationText.h"
 #include "model/DebugOutput.h"
 #include "model/EditorFileState.h"
+#include "model/FnLayers.h"
+#include "model/LockKeys.h"
+#include "pages/CFormViewCustom.h"
+#include "pages/CFormViewDefault.h"
+#include "pages/CFormViewFn1.h"
+#include "pages/CFormViewFn2.h"
+#include "pages/CFormViewMacro.h"
+#include "pages/CFormViewMouse.h"
+#include "pages/CHexEdit.h"
+#include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
 
 #include <QAction>
+#include <QComboBox>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +45,47 @@ inline void Hold(KeypadEmulator& keypad, EditorFileState state) {
     keypad.Keypad().customBytes = data.customBytes;
     keypad.Keypad().lockKeys = data.lockKeyByte;
     keypad.Keypad().pointingDevice = data.mouse;
+}
+
+// Every page of the view shows `state`: each key's caption and lock, the custom bytes and lock keys, the
+// pointing-device settings, and the steps of the macro the macro page shows.
+inline void ExpectPagesShow(const CR27View& view, const EditorFileState& state,
+                            const std::string& where = {}) {
+    const std::array<const KeyLayerPage*, LayerCount> pages{view.defaultPage, view.fn1Page, view.fn2Page};
+    for (const KeyLayerPage* page : pages) {
+        for (int key = 0; key < KeyCount; ++key) {
+            const KeyAssignmentCode code = KeyCode(state.configuration, page->Layer(), std::size_t(key));
+            EXPECT_EQ(page->Button(key)->text(), QString::fromStdString(FormatKeyCaption(code)))
+                << where << " layer " << int(page->Layer()) << " key " << key;
+            EXPECT_EQ(page->Button(key)->isEnabled(),
+                      !IsKeyLocked(state.configuration, page->Layer(), std::size_t(key)))
+                << where << " layer " << int(page->Layer()) << " key " << key;
+        }
+    }
+    for (std::size_t i = 0; i < CustomByteCount; ++i) {
+        EXPECT_EQ(view.customPage->fields[i]->text(),
+                  QStringLiteral("%1").arg(state.customBytes[i], 2, 16, QLatin1Char('0')).toUpper())
+            << where << " custom byte " << i;
+    }
+    EXPECT_EQ(view.customPage->fn1List->currentIndex(), LockKeyListPosition(state.lockKeys.fn1).value_or(-1))
+        << where;
+    EXPECT_EQ(view.customPage->fn2List->currentIndex(), LockKeyListPosition(state.lockKeys.fn2).value_or(-1))
+        << where;
+    EXPECT_EQ(view.mousePage->ShownSettings(), state.mouse) << where;
+    const MacroRecord& record = state.configuration.macros[view.macroPage->ShownMacro()];
+    for (int step = 1; step <= CFormViewMacro::StepCount; ++step) {
+        const QString caption =
+            FindControlAs<QPushButton>(view.macroPage, CFormViewMacro::FirstStepButtonId + step - 1)->text();
+        const std::uint8_t code = record[std::size_t(step)];
+        if (step == 1 && record[0] == MacroModeCell) {
+            if (code != EmptyStep) {
+                EXPECT_EQ(caption, QStringLiteral("%1\nms").arg(CellTimeoutMilliseconds(code))) << where;
+            }
+        } else {
+            EXPECT_EQ(caption, code == EmptyStep ? QString() : QString::fromStdString(MacroStepLabel(code)))
+                << where << " macro " << view.macroPage->ShownMacro() << " step " << step;
+        }
+    }
 }
 
 // Runs a test against a main window on an emulated keypad, with its own folder of language modules, its
@@ -134,6 +188,19 @@ protected:
     KeypadEmulator& keypad() {
         frame();
         return *emulator;
+    }
+    // The document as if a file holding what `change` makes of it had been opened: one step, unmodified.
+    void OpenWith(const std::function<void(EditorFileState&)>& change) {
+        EditorDocument& document = frame().View()->Document();
+        EditorFileState state = document.State();
+        change(state);
+        document.Open(state, document.File());
+    }
+    // What the document holds, once every page is seen to show it.
+    EditorFileState Held() {
+        const EditorFileState state = frame().View()->Document().State();
+        ExpectPagesShow(*frame().View(), state);
+        return state;
     }
     void Choose(int commandId) { frame().CommandAction(commandId)->trigger(); }
     // Chooses a command with its file dialogs and message boxes answered in turn, and only its messages

@@ -3,7 +3,6 @@
 #include "app/CMainFrame.h"
 #include "app/CR27View.h"
 #include "app/CTabViews.h"
-#include "app/EditorState.h"
 #include "device/emulator/KeypadEmulator.h"
 #include "files/KeytableFiles.h"
 #include "pages/CFormViewCustom.h"
@@ -112,9 +111,9 @@ inline PagesShown Shown(const CR27View& view) {
     PagesShown shown;
     for (const KeyLayerPage* page :
          std::initializer_list<const KeyLayerPage*>{view.defaultPage, view.fn1Page, view.fn2Page}) {
-        for (const KeyButtonRecord& key : page->keys) {
-            shown.keyCaptions.push_back(key.button->text());
-            shown.keysEnabled.push_back(key.button->isEnabled());
+        for (int key = 0; key < KeyCount; ++key) {
+            shown.keyCaptions.push_back(page->Button(key)->text());
+            shown.keysEnabled.push_back(page->Button(key)->isEnabled());
         }
     }
     for (const CHexEdit* field : view.customPage->fields) {
@@ -122,7 +121,7 @@ inline PagesShown Shown(const CR27View& view) {
     }
     shown.fn1LockKey = view.customPage->fn1List->currentText();
     shown.fn2LockKey = view.customPage->fn2List->currentText();
-    shown.mouse = view.mousePage->Settings();
+    shown.mouse = view.mousePage->ShownSettings();
     shown.macroNumber =
         FindControlAs<QComboBox>(view.macroPage, CFormViewMacro::MacroNumListId)->currentIndex();
     shown.macroMode = FindControlAs<QComboBox>(view.macroPage, CFormViewMacro::ModeListId)->currentText();
@@ -149,7 +148,7 @@ protected:
     // The editor showing `state`, as after opening it.
     void Holding(const EditorFileState& state) {
         ASSERT_EQ(View().OpenKeytableFile(FileHolding("holding.r27", state)), CommandResult::Done);
-        ASSERT_EQ(CaptureEditorState(View()), state);
+        ASSERT_EQ(View().Document().State(), state);
     }
     // The window is active, as it is under the user's keyboard (a dialog that closed may have left no
     // window active on the test platform).

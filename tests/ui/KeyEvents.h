@@ -69,6 +69,12 @@ inline void Retype(QLineEdit* field, const QString& text) {
     }
 }
 
+// Retypes a field and finishes the edit with Return, as a user who goes on to another page does.
+inline void RetypeAndFinish(QLineEdit* field, const QString& text) {
+    Retype(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
 // The Linux key code of the left Ctrl key.
 inline constexpr std::uint32_t EvdevLeftCtrl = 29;
 

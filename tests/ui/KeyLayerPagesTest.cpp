@@ -2,8 +2,11 @@
 #include "tests/ui/KeyEvents.h"
 #include "tests/ui/QtPrinting.h"
 
+#include "document/EditorDocument.h"
 #include "model/DebugOutput.h"
 #include "model/DeviceConfiguration.h"
+#include "model/FnLayers.h"
+#include "model/KeyPositions.h"
 #include "model/KeyUsageTable.h"
 #include "pages/CDialogKeySelect.h"
 #include "pages/CFormViewDefault.h"
@@ -63,18 +66,23 @@ DialogAnswer Cancel() {
     };
 }
 
-// The three pages wired to one configuration, as the editor view wires them.
+// The three pages attached to one document, as the editor view attaches them.
 class KeyLayerPagesTest : public ::testing::Test {
 protected:
     KeyLayerPagesTest() {
         for (KeyLayerPage* page : Pages()) {
-            page->device = &config;
+            page->Attach(document);
         }
-        defaultPage.fn1Page = &fn1Page;
-        defaultPage.fn2Page = &fn2Page;
     }
 
     std::vector<KeyLayerPage*> Pages() { return {&defaultPage, &fn1Page, &fn2Page}; }
+    const DeviceConfiguration& Config() const { return document.Configuration(); }
+    // The configuration as `change` makes it, given to the document as Open gives it.
+    void Hold(const std::function<void(DeviceConfiguration&)>& change) {
+        EditorFileState state = document.State();
+        change(state.configuration);
+        document.Open(state, DocumentFile{});
+    }
 
     // Clicks the key's button and answers the dialog that opens modally.
     void ClickKey(KeyLayerPage& page, int keyIndex, const DialogAnswer& answer) {
@@ -83,7 +91,7 @@ protected:
             auto* dialog = qobject_cast<CDialogKeySelect*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             opened = true;
-            EXPECT_EQ(dialog->code, page.keys[std::size_t(keyIndex)].code);
+            EXPECT_EQ(dialog->code, page.Code(keyIndex));
             answer(*dialog);
             if (dialog->isVisible()) {
                 dialog->reject();
@@ -94,37 +102,34 @@ protected:
     }
 
     KeyAssignmentCode CellOf(std::size_t layer, int keyIndex) const {
-        const KeyButtonRecord& key = defaultPage.keys[std::size_t(keyIndex)];
-        return config.layers[layer][CellIndex(key.column, key.row)];
+        return KeyCode(Config(), LayerIndex(layer), std::size_t(keyIndex));
     }
 
-    DeviceConfiguration config;
+    EditorDocument document;
     CFormViewDefault defaultPage;
     CFormViewFn1 fn1Page;
     CFormViewFn2 fn2Page;
 };
 
 TEST_F(KeyLayerPagesTest, KeysStartEmptyAtTheirFixedPlaces) {
-    config.layers[Default][108] = 0x0004;
-    defaultPage.SetDefaultKeys();
-    EXPECT_EQ(config.layers[Default][108], 0x0004) << "the layer is not touched";
     for (KeyLayerPage* page : Pages()) {
         for (int i = 0; i < KeyCount; ++i) {
-            const KeyButtonRecord& key = page->keys[std::size_t(i)];
-            EXPECT_EQ(key.keyIndex, i);
-            EXPECT_EQ(key.code, 0xFFFF);
-            EXPECT_EQ(key.button->text(), "");
-            EXPECT_TRUE(key.button->isEnabled());
-            EXPECT_EQ(key.button, FindControl(page, FirstKeyButtonId + i));
+            EXPECT_EQ(page->Code(i), 0xFFFF);
+            EXPECT_EQ(page->Button(i)->text(), "");
+            EXPECT_TRUE(page->Button(i)->isEnabled());
+            EXPECT_EQ(page->Button(i), FindControl(page, FirstKeyButtonId + i));
         }
-        EXPECT_EQ(CellIndex(page->keys[0].column, page->keys[0].row), 108u);
-        EXPECT_EQ(CellIndex(page->keys[7].column, page->keys[7].row), 77u);
-        EXPECT_EQ(CellIndex(page->keys[29].column, page->keys[29].row), 3u);
     }
+    const auto cellOf = [](std::size_t key) {
+        return CellIndex(KeyPositionOf(key).column, KeyPositionOf(key).row);
+    };
+    EXPECT_EQ(cellOf(0), 108u);
+    EXPECT_EQ(cellOf(7), 77u);
+    EXPECT_EQ(cellOf(29), 3u);
     // Six on-screen rows of five: key i in column i mod 5 and row i div 5.
     for (int i = 1; i < KeyCount; ++i) {
-        const QRect previous = defaultPage.keys[std::size_t(i - 1)].button->geometry();
-        const QRect current = defaultPage.keys[std::size_t(i)].button->geometry();
+        const QRect previous = defaultPage.Button(i - 1)->geometry();
+        const QRect current = defaultPage.Button(i)->geometry();
         EXPECT_EQ(current.size(), previous.size());
         if (i % 5 != 0) {
             EXPECT_EQ(current.top(), previous.top()) << i;
@@ -135,24 +140,22 @@ TEST_F(KeyLayerPagesTest, KeysStartEmptyAtTheirFixedPlaces) {
     }
 }
 
-TEST_F(KeyLayerPagesTest, ReloadShowsEachLayerAndTracesOnlyFn1) {
-    for (std::size_t layer = 0; layer < LayerCount; ++layer) {
-        for (int i = 0; i < KeyCount; ++i) {
-            const KeyButtonRecord& key = defaultPage.keys[std::size_t(i)];
-            config.layers[layer][CellIndex(key.column, key.row)] = KeyAssignmentCode(0x0004 + layer * 30 + i);
-        }
-    }
-    config.layers[Default][CellIndex(12, 6)] = 0xE104;
-    config.layers[Fn1][CellIndex(12, 6)] = 0xFFFF;
-    config.layers[Fn2][CellIndex(3, 0)] = 0x00C8;
-
+// A configuration replaced as a whole shows on every page; only the FN1 page traces its keys.
+TEST_F(KeyLayerPagesTest, AReplacementShowsEachLayerAndTracesOnlyFn1) {
     std::vector<std::string> lines;
     const DebugSink previous = SetDebugSink([&lines](std::string_view text) { lines.emplace_back(text); });
-    defaultPage.ReloadKeys();
-    EXPECT_TRUE(lines.empty());
-    fn2Page.ReloadKeys();
-    EXPECT_TRUE(lines.empty());
-    fn1Page.ReloadKeys();
+    Hold([](DeviceConfiguration& config) {
+        for (std::size_t layer = 0; layer < LayerCount; ++layer) {
+            for (std::size_t i = 0; i < KeypadKeyCount; ++i) {
+                const KeyPosition at = KeyPositionOf(i);
+                config.layers[layer][CellIndex(at.column, at.row)] =
+                    KeyAssignmentCode(0x0004 + layer * 30 + i);
+            }
+        }
+        config.layers[Default][CellIndex(12, 6)] = 0xE104;
+        config.layers[Fn1][CellIndex(12, 6)] = 0xFFFF;
+        config.layers[Fn2][CellIndex(3, 0)] = 0x00C8;
+    });
     SetDebugSink(previous);
 
     ASSERT_EQ(lines.size(), 30u);
@@ -161,26 +164,27 @@ TEST_F(KeyLayerPagesTest, ReloadShowsEachLayerAndTracesOnlyFn1) {
     for (std::size_t layer = 0; layer < LayerCount; ++layer) {
         KeyLayerPage* page = Pages()[layer];
         for (int i = 0; i < KeyCount; ++i) {
-            EXPECT_EQ(page->keys[std::size_t(i)].code, CellOf(layer, i)) << layer << " " << i;
+            EXPECT_EQ(page->Button(i)->text(), QString::fromStdString(FormatKeyCaption(CellOf(layer, i))))
+                << layer << " " << i;
         }
     }
-    EXPECT_EQ(defaultPage.keys[0].button->text(), "L-Shift\nA");
-    EXPECT_EQ(fn1Page.keys[0].button->text(), "");
+    EXPECT_EQ(defaultPage.Button(0)->text(), "L-Shift\nA");
+    EXPECT_EQ(fn1Page.Button(0)->text(), "");
     // An ampersand in a key's name is shown as it stands and makes no mnemonic.
-    EXPECT_EQ(fn2Page.keys[29].button->text(), "Keypad &&");
-    EXPECT_TRUE(fn2Page.keys[29].button->shortcut().isEmpty());
+    EXPECT_EQ(fn2Page.Button(29)->text(), "Keypad &&");
+    EXPECT_TRUE(fn2Page.Button(29)->shortcut().isEmpty());
 }
 
 TEST_F(KeyLayerPagesTest, Fn1OnTheDefaultPageIsMirroredLockedAndReleasedByClearing) {
     ClickKey(defaultPage, 7, Assign(0x00FF));
-    EXPECT_EQ(config.layers[Default][77], 0x00FF);
-    EXPECT_EQ(config.layers[Fn1][77], 0x00FF);
-    EXPECT_EQ(defaultPage.keys[7].button->text(), "FN1");
+    EXPECT_EQ(Config().layers[Default][77], 0x00FF);
+    EXPECT_EQ(Config().layers[Fn1][77], 0x00FF);
+    EXPECT_EQ(defaultPage.Button(7)->text(), "FN1");
     QPushButton* fn1Button = FindControlAs<QPushButton>(&fn1Page, 1008);
     EXPECT_EQ(fn1Button->text(), "FN1");
     EXPECT_FALSE(fn1Button->isEnabled());
-    EXPECT_EQ(fn1Page.keys[7].code, 0x00FF);
-    for (KeyAssignmentCode cell : config.layers[Fn2]) {
+    EXPECT_EQ(fn1Page.Code(7), 0x00FF);
+    for (KeyAssignmentCode cell : Config().layers[Fn2]) {
         ASSERT_EQ(cell, 0xFFFF);
     }
 
@@ -189,20 +193,20 @@ TEST_F(KeyLayerPagesTest, Fn1OnTheDefaultPageIsMirroredLockedAndReleasedByCleari
     ClickKey(defaultPage, 7, ClearKey());
     SetDebugSink(previous);
     EXPECT_NE(debug.find("Key löschen\n"), std::string::npos);
-    EXPECT_EQ(config.layers[Default][77], 0xFFFF);
-    EXPECT_EQ(config.layers[Fn1][77], 0xFFFF);
-    EXPECT_EQ(defaultPage.keys[7].button->text(), "");
+    EXPECT_EQ(Config().layers[Default][77], 0xFFFF);
+    EXPECT_EQ(Config().layers[Fn1][77], 0xFFFF);
+    EXPECT_EQ(defaultPage.Button(7)->text(), "");
     EXPECT_EQ(fn1Button->text(), "");
     EXPECT_TRUE(fn1Button->isEnabled());
 }
 
 TEST_F(KeyLayerPagesTest, StickyFn2WithModifierIsMirroredWhole) {
     ClickKey(defaultPage, 0, Assign(0xE2FA));
-    EXPECT_EQ(config.layers[Default][108], 0xE2FA);
-    EXPECT_EQ(config.layers[Fn2][108], 0xE2FA);
-    EXPECT_EQ(fn2Page.keys[0].button->text(), "L-ALT\nSticky FN2");
+    EXPECT_EQ(Config().layers[Default][108], 0xE2FA);
+    EXPECT_EQ(Config().layers[Fn2][108], 0xE2FA);
+    EXPECT_EQ(fn2Page.Button(0)->text(), "L-ALT\nSticky FN2");
     EXPECT_FALSE(FindControl(&fn2Page, 1001)->isEnabled());
-    EXPECT_EQ(config.layers[Fn1][108], 0xFFFF);
+    EXPECT_EQ(Config().layers[Fn1][108], 0xFFFF);
     EXPECT_TRUE(FindControl(&fn1Page, 1001)->isEnabled());
 }
 
@@ -230,13 +234,11 @@ TEST_F(KeyLayerPagesTest, ChangingADefaultKeyKeepsTheFnLayersConsistent) {
     constexpr int Key = 12;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        config.ResetLayers();
-        config.layers[Fn1][CellIndex(14, 4)] = Own;
-        config.layers[Fn2][CellIndex(14, 4)] = Own;
-        for (KeyLayerPage* page : Pages()) {
-            page->ReloadKeys();
-            page->keys[Key].button->setEnabled(true);
-        }
+        Hold([](DeviceConfiguration& config) {
+            config.ResetLayers();
+            config.layers[Fn1][CellIndex(14, 4)] = Own;
+            config.layers[Fn2][CellIndex(14, 4)] = Own;
+        });
         if (c.first != 0xFFFF) {
             ClickKey(defaultPage, Key, Assign(c.first));
         }
@@ -245,35 +247,36 @@ TEST_F(KeyLayerPagesTest, ChangingADefaultKeyKeepsTheFnLayersConsistent) {
         EXPECT_EQ(CellOf(Fn1, Key), c.fn1Cell);
         EXPECT_EQ(CellOf(Fn2, Key), c.fn2Cell);
         const struct {
-            FnLayerPage* page;
+            KeyLayerPage* page;
             KeyAssignmentCode cell;
-        } fnPages[] = {{&fn1Page, c.fn1Cell}, {&fn2Page, c.fn2Cell}};
-        for (const auto& [page, cell] : fnPages) {
-            const KeyButtonRecord& key = page->keys[Key];
-            EXPECT_EQ(key.code, cell);
-            EXPECT_EQ(key.button->text(), QString::fromStdString(FormatKeyCaption(cell)));
-            EXPECT_EQ(key.button->isEnabled(), !page->IsOwnFnFunction(c.second) || c.second == 0xFFFF);
+            bool locked;
+        } fnPages[] = {{&fn1Page, c.fn1Cell, IsFn1Function(c.second)},
+                       {&fn2Page, c.fn2Cell, IsFn2Function(c.second)}};
+        for (const auto& [page, cell, locked] : fnPages) {
+            EXPECT_EQ(page->Code(Key), cell);
+            EXPECT_EQ(page->Button(Key)->text(), QString::fromStdString(FormatKeyCaption(cell)));
+            EXPECT_EQ(page->Button(Key)->isEnabled(), !locked);
         }
     }
 }
 
 TEST_F(KeyLayerPagesTest, CancelChangesNothingAndFnPagesEditOnlyTheirLayer) {
     ClickKey(defaultPage, 7, Assign(0x00FF));
-    const auto before = config.layers;
+    const auto before = Config().layers;
     ClickKey(defaultPage, 7, Cancel());
     ClickKey(fn2Page, 3, Cancel());
-    EXPECT_EQ(config.layers, before);
-    EXPECT_EQ(defaultPage.keys[7].code, 0x00FF);
+    EXPECT_EQ(Config().layers, before);
+    EXPECT_EQ(defaultPage.Code(7), 0x00FF);
 
     ClickKey(fn1Page, 3, Assign(0x00FE));
     ClickKey(fn2Page, 29, Assign(0xE004));
-    EXPECT_EQ(config.layers[Fn1][CellIndex(12, 2)], 0x00FE);
-    EXPECT_EQ(config.layers[Fn2][CellIndex(3, 0)], 0xE004);
-    EXPECT_EQ(fn2Page.keys[29].button->text(), "L-CTRL\nA");
+    EXPECT_EQ(Config().layers[Fn1][CellIndex(12, 2)], 0x00FE);
+    EXPECT_EQ(Config().layers[Fn2][CellIndex(3, 0)], 0xE004);
+    EXPECT_EQ(fn2Page.Button(29)->text(), "L-CTRL\nA");
     auto expected = before;
     expected[Fn1][CellIndex(12, 2)] = 0x00FE;
     expected[Fn2][CellIndex(3, 0)] = 0xE004;
-    EXPECT_EQ(config.layers, expected);
+    EXPECT_EQ(Config().layers, expected);
     EXPECT_TRUE(FindControl(&fn2Page, 1004)->isEnabled());
 }
 
@@ -284,35 +287,28 @@ TEST_F(KeyLayerPagesTest, KeyPressedInTheDialogIsAssigned) {
         dialog.okButton->click();
     });
     EXPECT_EQ(CellOf(Default, 20), 0x0058);
-    EXPECT_EQ(defaultPage.keys[20].button->text(), "Num-Enter");
+    EXPECT_EQ(defaultPage.Button(20)->text(), "Num-Enter");
 }
 
-TEST_F(KeyLayerPagesTest, FnLocksFollowLayerDefaultAfterAReload) {
+TEST_F(KeyLayerPagesTest, FnLocksFollowLayerDefaultAfterAReplacement) {
     ClickKey(defaultPage, 7, Assign(0x00FF));
     ClickKey(defaultPage, 0, Assign(0x00FC));
-    config.ResetLayers();
-    config.layers[Default][CellIndex(13, 8)] = 0x00FB; // key 6, Sticky FN1
-    config.layers[Default][CellIndex(3, 0)] = 0xE5FE;  // key 29, Shift+FN2
-    config.layers[Default][CellIndex(2, 6)] = 0x0004;  // key 20, plain
-    for (KeyLayerPage* page : Pages()) {
-        page->ReloadKeys();
-    }
-    defaultPage.UpdateFnKeyStates();
+    Hold([](DeviceConfiguration& config) {
+        config.ResetLayers();
+        config.layers[Default][CellIndex(13, 8)] = 0x00FB; // key 6, Sticky FN1
+        config.layers[Default][CellIndex(3, 0)] = 0xE5FE;  // key 29, Shift+FN2
+        config.layers[Default][CellIndex(2, 6)] = 0x0004;  // key 20, plain
+    });
     for (int i = 0; i < KeyCount; ++i) {
-        EXPECT_EQ(fn1Page.keys[std::size_t(i)].button->isEnabled(), i != 6) << i;
-        EXPECT_EQ(fn2Page.keys[std::size_t(i)].button->isEnabled(), i != 29) << i;
-        EXPECT_TRUE(defaultPage.keys[std::size_t(i)].button->isEnabled()) << i;
+        EXPECT_EQ(fn1Page.Button(i)->isEnabled(), i != 6) << i;
+        EXPECT_EQ(fn2Page.Button(i)->isEnabled(), i != 29) << i;
+        EXPECT_TRUE(defaultPage.Button(i)->isEnabled()) << i;
     }
     // After New every key is free again.
-    config.ResetLayers();
-    for (KeyLayerPage* page : Pages()) {
-        page->SetDefaultKeys();
-    }
-    fn1Page.UpdateFnKeyStates();
-    fn2Page.UpdateFnKeyStates();
+    document.New();
     for (int i = 0; i < KeyCount; ++i) {
-        EXPECT_TRUE(fn1Page.keys[std::size_t(i)].button->isEnabled()) << i;
-        EXPECT_TRUE(fn2Page.keys[std::size_t(i)].button->isEnabled()) << i;
+        EXPECT_TRUE(fn1Page.Button(i)->isEnabled()) << i;
+        EXPECT_TRUE(fn2Page.Button(i)->isEnabled()) << i;
     }
 }
 
@@ -362,12 +358,8 @@ DialogScript<CDialogKeySelect>::Step ForKey(int keyIndex, LayerIndex layer, Dial
 TEST_F(KeyLayerPagesTest, NextKeyModeAssignsKeysInARowUntilClose) {
     const auto restore = qScopeGuard([] { CDialogKeySelect::SetNextKeyMode(false); });
     CDialogKeySelect::SetNextKeyMode(true);
-    config.layers[Default][CellIndex(15, 2)] = 0x0007; // key 18, which the run does not reach
-    defaultPage.ReloadKeys();
-    std::vector<int> edited;
-    QObject::connect(&defaultPage, &KeyLayerPage::Edited, [&edited](const PageEdit& edit) {
-        EXPECT_EQ(edit.kind, PageEdit::Kind::AssignKey);
-        edited.push_back(edit.key);
+    Hold([](DeviceConfiguration& config) {
+        config.layers[Default][CellIndex(15, 2)] = 0x0007; // key 18, which the run does not reach
     });
     DialogScript<CDialogKeySelect> script({
         ForKey(0, LayerIndex::Default, TypeAndConfirm(Qt::Key_A, EvdevA)),
@@ -378,12 +370,17 @@ TEST_F(KeyLayerPagesTest, NextKeyModeAssignsKeysInARowUntilClose) {
     FindControlAs<QPushButton>(&defaultPage, FirstKeyButtonId)->click();
     EXPECT_EQ(script.answered, 4u);
     EXPECT_EQ(script.extra, 0u);
-    EXPECT_EQ(edited, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(CellOf(Default, 0), 0x0004);
     EXPECT_EQ(CellOf(Default, 1), 0x0005);
     EXPECT_EQ(CellOf(Default, 2), 0x0006);
     EXPECT_EQ(CellOf(Default, 3), 0xFFFF);
-    EXPECT_EQ(defaultPage.focusWidget(), defaultPage.keys[2].button) << "the grid goes on from the last key";
+    EXPECT_EQ(defaultPage.focusWidget(), defaultPage.Button(2)) << "the grid goes on from the last key";
+    std::vector<int> edited;
+    for (std::optional<EditName> step = document.Undo(); step && step->kind == EditName::Kind::AssignKey;
+         step = document.Undo()) {
+        edited.insert(edited.begin(), step->key);
+    }
+    EXPECT_EQ(edited, (std::vector<int>{0, 1, 2})) << "each key an edit of its own";
 }
 
 // Locked keys are passed over, the page's last key ends the run, and the keys still held from the OK
@@ -430,9 +427,9 @@ TEST_F(KeyLayerPagesTest, NextKeyModeSkipsLockedKeysAndEndsAfterTheLastKey) {
 TEST_F(KeyLayerPagesTest, ArrowKeysWalkTheGridAndEnterOrSpaceOpensTheKey) {
     ClickKey(defaultPage, 6, Assign(0x00FF));
     fn1Page.show();
-    QWidget* grid = fn1Page.keys[0].button->parentWidget();
+    QWidget* grid = fn1Page.Button(0)->parentWidget();
     const auto focused = [&]() { return fn1Page.focusWidget(); };
-    const auto button = [&](int key) { return fn1Page.keys[std::size_t(key)].button; };
+    const auto button = [&](int key) { return fn1Page.Button(key); };
     button(0)->setFocus();
     struct Step {
         Qt::Key key;
@@ -466,7 +463,7 @@ TEST_F(KeyLayerPagesTest, TheFocusedKeyIsFramed) {
     defaultPage.show();
     defaultPage.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&defaultPage));
-    KeyButton* key = defaultPage.keys[3].button;
+    KeyButton* key = defaultPage.Button(3);
     const auto highlighted = [key] {
         const QImage image = key->grab().toImage();
         const QRgb highlight = key->palette().color(QPalette::Active, QPalette::Highlight).rgb();
@@ -478,7 +475,7 @@ TEST_F(KeyLayerPagesTest, TheFocusedKeyIsFramed) {
         }
         return count;
     };
-    defaultPage.keys[0].button->setFocus();
+    defaultPage.Button(0)->setFocus();
     const int unfocused = highlighted();
     key->setFocus();
     ASSERT_TRUE(key->hasFocus());

@@ -28,13 +28,11 @@ namespace {
 using KeyPagesInView = EditorWindowFixture;
 
 // The key pages as the editor view wires them: a click on a key of the Default page, answered in the
-// dialog, reaches the view's configuration and the FN1 page.
+// dialog, reaches the document and, through it, the FN1 page.
 TEST_F(KeyPagesInView, ClickingAKeyEditsTheViewsConfigurationInTheWindowsLanguage) {
     InstallEnglishModule();
     CR27View* view = frame().View();
     Choose(command::LanguageEnglish);
-    ASSERT_EQ(view->defaultPage->device, &view->Configuration());
-    ASSERT_EQ(view->defaultPage->fn1Page, view->fn1Page);
 
     QString title;
     QTimer::singleShot(0, [&title] {
@@ -49,8 +47,8 @@ TEST_F(KeyPagesInView, ClickingAKeyEditsTheViewsConfigurationInTheWindowsLanguag
     QTest::mouseClick(button, Qt::LeftButton);
 
     EXPECT_EQ(title, "Key Assignment: key 7 (Default)");
-    EXPECT_EQ(view->Configuration().layers[0][77], 0x00FF);
-    EXPECT_EQ(view->Configuration().layers[1][77], 0x00FF);
+    EXPECT_EQ(view->Document().Configuration().layers[0][77], 0x00FF);
+    EXPECT_EQ(view->Document().Configuration().layers[1][77], 0x00FF);
     EXPECT_EQ(button->text(), "FN1");
     QTabBar* tabs = view->TabViews()->TabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());

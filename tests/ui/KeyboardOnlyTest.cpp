@@ -37,10 +37,9 @@ protected:
         FileCommands::TearDown();
     }
 
-    QPushButton* Fn1Key(int key) { return View().fn1Page->keys.at(std::size_t(key)).button; }
+    QPushButton* Fn1Key(int key) { return View().fn1Page->Button(key); }
     KeyAssignmentCode Fn1Cell(int key) {
-        const KeyButtonRecord& record = View().fn1Page->keys.at(std::size_t(key));
-        return View().Configuration().Cell(std::size_t(LayerIndex::Fn1), record.column, record.row);
+        return KeyCode(View().Document().Configuration(), LayerIndex::Fn1, std::size_t(key));
     }
     // Presses a key on the focused key of the grid, answering the dialogs it opens with `script`.
     void PressOnGrid(Qt::Key key) { QTest::keyClick(View().fn1Page->focusWidget(), key); }
@@ -58,7 +57,7 @@ TEST_F(KeyboardOnly, TwelveKeysTwelveCtrlEnterAssignF1ToF12) {
         ASSERT_EQ(once.answered, 1u);
     }
     ASSERT_TRUE(CDialogKeySelect::NextKeyMode());
-    EXPECT_FALSE(View().History().CanUndo()) << "closing changed nothing";
+    EXPECT_FALSE(View().Document().CanUndo()) << "closing changed nothing";
 
     int keyPresses = 0;
     int confirmations = 0;
@@ -106,7 +105,7 @@ TEST_F(KeyboardOnly, TwelveKeysTwelveCtrlEnterAssignF1ToF12) {
     EXPECT_EQ(Fn1Cell(12), 0xFFFF);
     EXPECT_EQ(Fn1Cell(11), 0x45);
     int undone = 1;
-    while (View().History().CanUndo()) {
+    while (View().Document().CanUndo()) {
         frame().CommandAction(command::Undo)->trigger();
         ++undone;
     }

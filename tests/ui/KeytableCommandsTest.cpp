@@ -4,7 +4,6 @@
 #include "app/CR27View.h"
 #include "app/CTabViews.h"
 #include "app/DeviceCommands.h"
-#include "app/EditorState.h"
 #include "device/emulator/KeypadEmulator.h"
 #include "files/KeytableFiles.h"
 #include "model/KeyUsageTable.h"
@@ -37,6 +36,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <csignal>
 #include <functional>
@@ -143,9 +144,9 @@ TEST_F(FileCommands, EditsOnEveryPageSurviveSaveNewAndOpen) {
     ShowTab(3);
     testing::Choose(View().mousePage->functionList, 1);
     FindControlAs<QCheckBox>(View().mousePage, 1008)->click();
-    Retype(FindControlAs<CHexEdit>(View().mousePage, 1011), QStringLiteral("42"));
+    testing::RetypeAndFinish(FindControlAs<CHexEdit>(View().mousePage, 1011), QStringLiteral("42"));
     ShowTab(4);
-    Retype(View().customPage->fields[2], QStringLiteral("7C"));
+    testing::RetypeAndFinish(View().customPage->fields[2], QStringLiteral("7C"));
     testing::Choose(View().customPage->fn1List, 2);
     testing::Choose(View().customPage->fn2List, 5);
     ShowTab(MacrosTab);
@@ -158,7 +159,7 @@ TEST_F(FileCommands, EditsOnEveryPageSurviveSaveNewAndOpen) {
             dialog.okButton->click();
         });
 
-    const EditorFileState edited = CaptureEditorState(View());
+    const EditorFileState edited = Held();
     const PagesShown shownEdited = Shown(View());
     EXPECT_EQ(edited.configuration.layers[0][CellIndex(13, 4)], 0x00FF);
     EXPECT_EQ(edited.configuration.layers[1][CellIndex(13, 4)], 0x00FF);
@@ -176,12 +177,12 @@ TEST_F(FileCommands, EditsOnEveryPageSurviveSaveNewAndOpen) {
 
     Run(command::New, {}, {QMessageBox::Ok});
     ExpectMessages({NewQuestion}, "New");
-    EXPECT_EQ(CaptureEditorState(View()), EditorFileState{});
+    EXPECT_EQ(Held(), EditorFileState{});
     EXPECT_EQ(Shown(View()), atStart);
 
     Run(command::Open, {path});
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(CaptureEditorState(View()), edited);
+    EXPECT_EQ(Held(), edited);
     // New went back to Macro #0; the page shows the edited macro once it is chosen again.
     testing::Choose(FindControlAs<QComboBox>(View().macroPage, CFormViewMacro::MacroNumListId), 3);
     EXPECT_EQ(Shown(View()), shownEdited);
@@ -199,62 +200,53 @@ TEST_F(FileCommands, EditsOnEveryPageSurviveSaveNewAndOpen) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(FileCommands, ShowingAStateAndCapturingItAgainGivesItBack) {
+TEST_F(FileCommands, EveryReplacementIsShownOnEveryPage) {
     EditorFileState noLockKeys = RichState();
     noLockKeys.lockKeys = LockKeySelection::FromByte(0x7A);
     ASSERT_FALSE(LockKeyListPosition(noLockKeys.lockKeys.fn1).has_value());
     const PagesShown atStart = Shown(View());
-    for (const ShowOrder order : {ShowOrder::Open, ShowOrder::Download}) {
+    for (const bool download : {false, true}) {
         for (const EditorFileState& state : {OtherState(), noLockKeys, RichState()}) {
-            ShowEditorState(View(), state, order);
-            EXPECT_EQ(CaptureEditorState(View()), state);
+            if (download) {
+                View().Document().Download(state, true);
+            } else {
+                View().Document().Open(state, DocumentFile{});
+            }
+            EXPECT_EQ(Held(), state);
         }
         EXPECT_FALSE(FindControlAs<QPushButton>(View().fn1Page, 1008)->isEnabled()) << "FN1 locked";
-        ShowFreshEditorState(View());
-        EXPECT_EQ(CaptureEditorState(View()), EditorFileState{});
+        Run(command::New, {}, {QMessageBox::Ok});
+        EXPECT_EQ(Held(), EditorFileState{});
         EXPECT_EQ(Shown(View()), atStart);
     }
 }
 
-// The Part's orders, seen from the pages: each one notes when it changes (the FN1 page through its debug
-// trace of a reload, the others through a list whose selection the command changes).
-TEST_F(FileCommands, TheCommandsVisitThePagesInTheirOrder) {
-    std::vector<std::string> visits;
-    const auto note = [&visits](const std::string& page) {
-        if (visits.empty() || visits.back() != page) {
-            visits.push_back(page);
-        }
-    };
+// A command that replaces the configuration reaches each page once, through the document: the FN1 page
+// redraws once (its debug trace of 30 keys), and each page's list changes its selection once.
+TEST_F(FileCommands, AReplacementRedrawsEachPageOnce) {
+    std::map<std::string, int> visits;
     CR27View& view = View();
     const QObject listening; // ends the connections with the test
     QObject::connect(view.mousePage->functionList, &QComboBox::currentIndexChanged, &listening,
-                     [&] { note("mouse"); });
+                     [&] { ++visits["mouse"]; });
     QObject::connect(view.customPage->fn1List, &QComboBox::currentIndexChanged, &listening,
-                     [&] { note("custom"); });
+                     [&] { ++visits["custom"]; });
     QObject::connect(FindControlAs<QComboBox>(view.macroPage, CFormViewMacro::ModeListId),
-                     &QComboBox::currentIndexChanged, &listening, [&] { note("macro"); });
+                     &QComboBox::currentIndexChanged, &listening, [&] { ++visits["macro"]; });
     const DebugSink fixtureSink = SetDebugSink([&](std::string_view line) {
         if (line.find(" : ") != std::string_view::npos) {
-            note("keys");
+            ++visits["keys"];
         }
     });
 
     const QString rich = FileHolding("rich.r27", RichState());
     Hold(keypad(), RichState());
-    struct Case {
-        const char* name;
-        int command;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"open", command::Open, {"custom", "mouse", "keys", "macro"}},
-        {"new", command::New, {"mouse", "custom", "macro"}},
-        {"download", command::Download, {"keys", "mouse", "custom", "macro"}},
-    };
-    for (const Case& c : cases) {
+    const std::map<std::string, int> once{{"custom", 1}, {"keys", 30}, {"macro", 1}, {"mouse", 1}};
+    for (const auto& [name, command] : {std::pair{"open", command::Open}, std::pair{"new", command::New},
+                                        std::pair{"download", command::Download}}) {
         visits.clear();
-        Run(c.command, {rich}, {QMessageBox::Ok});
-        EXPECT_EQ(visits, c.expected) << c.name;
+        Run(command, {rich}, {QMessageBox::Ok});
+        EXPECT_EQ(visits, once) << name;
     }
     SetDebugSink(fixtureSink);
 }
@@ -321,9 +313,9 @@ TEST_F(FileCommands, AFileThatCannotBeOpenedChangesNothingAndSaysWhy) {
     };
 
     Holding(OtherState());
-    const EditorFileState before = CaptureEditorState(View());
+    const EditorFileState before = Held();
     const PagesShown shownBefore = Shown(View());
-    const DeviceImage imageBefore = View().Configuration().image;
+    const DeviceImage imageBefore = View().Document().Configuration().image;
     for (const Case& c : cases) {
         const QString path = c.file.startsWith('/') ? c.file : InFolder(c.file);
         if (c.arrange) {
@@ -334,9 +326,9 @@ TEST_F(FileCommands, AFileThatCannotBeOpenedChangesNothingAndSaysWhy) {
         }
         Run(command::Open, {path});
         ExpectMessages({CannotOpen(path, c.reason)}, c.name);
-        EXPECT_EQ(CaptureEditorState(View()), before) << c.name;
+        EXPECT_EQ(Held(), before) << c.name;
         EXPECT_EQ(Shown(View()), shownBefore) << c.name;
-        EXPECT_EQ(View().Configuration().image, imageBefore) << c.name;
+        EXPECT_EQ(View().Document().Configuration().image, imageBefore) << c.name;
     }
 }
 
@@ -482,7 +474,7 @@ TEST_F(FileCommands, DownloadShowsTheKeypadsConfigurationOnEveryPage) {
     Hold(keypad(), RichState());
     Run(command::Download);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(CaptureEditorState(View()), RichState());
+    EXPECT_EQ(Held(), RichState());
     EXPECT_EQ(FindControlAs<QPushButton>(View().defaultPage, 1008)->text(), "FN1");
     EXPECT_FALSE(FindControlAs<QPushButton>(View().fn1Page, 1008)->isEnabled());
     EXPECT_EQ(View().customPage->fields[1]->text(), "17");
@@ -534,7 +526,7 @@ TEST_F(FileCommands, ADownloadThatFailsChangesNothingButUnansweredSettings) {
         c.arrange(keypad());
         const QString savedBefore = InFolder(QString(c.name) + " before.r27");
         Run(command::SaveAs, {savedBefore});
-        const DeviceImage imageBefore = View().Configuration().image;
+        const DeviceImage imageBefore = View().Document().Configuration().image;
 
         Run(command::Download);
         ExpectMessages(c.expected, c.name);
@@ -542,14 +534,14 @@ TEST_F(FileCommands, ADownloadThatFailsChangesNothingButUnansweredSettings) {
             EXPECT_EQ(messages[0].informativeText, QStringLiteral("Der Editor ist unverändert.")) << c.name;
         }
         // What arrived is not all the keypad holds: the editor stays changed until it is saved.
-        EXPECT_EQ(View().History().IsModified(), c.configurationArrives) << c.name;
+        EXPECT_EQ(View().Document().IsModified(), c.configurationArrives) << c.name;
         EditorFileState expected = OtherState();
         if (c.configurationArrives) {
             expected.configuration = RichState().configuration;
         } else {
-            EXPECT_EQ(View().Configuration().image, imageBefore) << c.name;
+            EXPECT_EQ(View().Document().Configuration().image, imageBefore) << c.name;
         }
-        EXPECT_EQ(CaptureEditorState(View()), expected) << c.name;
+        EXPECT_EQ(Held(), expected) << c.name;
         EXPECT_EQ(keypad().OpenHandleCount(), 0u) << c.name;
 
         const QString savedAfter = InFolder(QString(c.name) + " after.r27");
@@ -649,8 +641,8 @@ TEST_F(FileCommands, AKeytableFileDroppedOnTheWindowIsOpened) {
         EXPECT_EQ(enter.isAccepted(), !c.opens.isEmpty()) << c.name;
         QDropEvent drop(centre, Qt::CopyAction, c.data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&frame(), &drop);
-        EXPECT_EQ(CaptureEditorState(View()), c.opens.isEmpty() ? EditorFileState{} : RichState()) << c.name;
-        ShowFreshEditorState(View());
+        EXPECT_EQ(Held(), c.opens.isEmpty() ? EditorFileState{} : RichState()) << c.name;
+        View().Document().New();
     }
     EXPECT_TRUE(messages.empty());
 }

@@ -124,7 +124,7 @@ const std::vector<MacroCase> Cases{
     {"only a choice in the list replaces a mode it does not name",
      41,
      {{0, 3}},
-     {Mode(Page::Typing)},
+     {Mode(MacroModeTyping)},
      {{0, 1}},
      "Typing",
      {}},
@@ -160,14 +160,14 @@ const std::vector<MacroCase> Cases{
     {"a time-out set on a fresh macro makes it a Cell macro",
      13,
      {},
-     {Mode(Page::Cell), Shows(1, "kein\nTimeout"), Time(-1, 5)},
+     {Mode(MacroModeCell), Shows(1, "kein\nTimeout"), Time(-1, 5)},
      {{0, 2}, {1, 5}},
      "Cell",
      {{1, "500\nms"}}},
     {"a key in step 1 shows as the time-out it becomes as soon as the macro becomes Cell",
      14,
      {{0, 0}, {1, 0x04}},
-     {Shows(1, "A"), Mode(Page::Cell), Shows(1, "400\nms"), ShowAgain(), TimeCancelled(4)},
+     {Shows(1, "A"), Mode(MacroModeCell), Shows(1, "400\nms"), ShowAgain(), TimeCancelled(4)},
      {{0, 2}, {1, 0x04}},
      "Cell",
      {{1, "400\nms"}}},
@@ -202,7 +202,7 @@ const std::vector<MacroCase> Cases{
     {"a macro built by clicks shows the same after another macro was shown",
      33,
      {},
-     {Mode(Page::Typing), Key(1, 0x04), Key(2, 0x36), Key(30, 0x28), ShowAgain()},
+     {Mode(MacroModeTyping), Key(1, 0x04), Key(2, 0x36), Key(30, 0x28), ShowAgain()},
      {{0, 1}, {1, 0x04}, {2, 0x36}, {30, 0x28}},
      "Typing",
      {{1, "A"}, {2, ";"}, {30, "Return"}}},
@@ -218,7 +218,7 @@ protected:
         EXPECT_TRUE(view->macroPage->isVisible());
         return view->macroPage;
     }
-    DeviceConfiguration& Config() { return frame().View()->Configuration(); }
+    const DeviceConfiguration& Config() { return frame().View()->Document().Configuration(); }
 
     static QComboBox* List(CFormViewMacro* page, int id) { return FindControlAs<QComboBox>(page, id); }
     static QPushButton* StepButton(CFormViewMacro* page, int step) {
@@ -295,15 +295,17 @@ class MacroPageInView : public MacroPage, public ::testing::WithParamInterface<M
 // that a write to the wrong record or byte shows.
 TEST_P(MacroPageInView, EditsChangeExactlyTheirBytesAndTheButtonsFollow) {
     const MacroCase& c = GetParam();
-    DeviceConfiguration& config = Config();
-    for (std::size_t m = 0; m < MacroCount; ++m) {
-        for (std::size_t k = 0; k < MacroRecordSize; ++k) {
-            config.macros[m][k] = std::uint8_t((m + 3 * k) % 251);
+    OpenWith([&c](EditorFileState& state) {
+        DeviceConfiguration& config = state.configuration;
+        for (std::size_t m = 0; m < MacroCount; ++m) {
+            for (std::size_t k = 0; k < MacroRecordSize; ++k) {
+                config.macros[m][k] = std::uint8_t((m + 3 * k) % 251);
+            }
         }
-    }
-    config.layers[1][5] = 0x1234;
-    config.macros[c.macro] = RecordOf(c.stored);
-    const DeviceConfiguration before = config;
+        config.layers[1][5] = 0x1234;
+        config.macros[c.macro] = RecordOf(c.stored);
+    });
+    const DeviceConfiguration before = Config();
 
     CFormViewMacro* page = OpenMacroPage();
     Pick(List(page, Page::MacroNumListId), int(c.macro));
@@ -313,6 +315,7 @@ TEST_P(MacroPageInView, EditsChangeExactlyTheirBytesAndTheButtonsFollow) {
 
     DeviceConfiguration expected = before;
     expected.macros[c.macro] = RecordOf(c.after);
+    DeviceConfiguration config = Config();
     EXPECT_EQ(config.macros, expected.macros);
     EXPECT_EQ(config.layers, before.layers);
     config.ComposeImage();
@@ -338,30 +341,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, MacroPageInView, ::testing::ValuesIn(Cases),
                              return name;
                          });
 
-// New, Open and a download reach the page through ResetMacroPage and ShowMacro, not through its lists.
+// A configuration replaced as a whole reaches the page from the document, not through its lists; New takes
+// the page back to Macro #0.
 TEST_F(MacroPage, TheFileCommandsRedrawThePageFromTheConfiguration) {
     CFormViewMacro* page = OpenMacroPage();
-    DeviceConfiguration& config = Config();
     Pick(List(page, Page::MacroNumListId), 9);
-    config.macros[9] = RecordOf({{0, 2}, {1, 12}, {2, 0x04}});
-    page->ShowMacro();
+    OpenWith([](EditorFileState& state) {
+        state.configuration.macros[9] = RecordOf({{0, 2}, {1, 12}, {2, 0x04}});
+    });
     EXPECT_EQ(List(page, Page::MacroNumListId)->currentIndex(), 9);
     EXPECT_EQ(List(page, Page::ModeListId)->currentText(), "Cell");
     EXPECT_EQ(StepButton(page, 1)->text(), "1200\nms");
     EXPECT_EQ(StepButton(page, 2)->text(), "A");
 
-    config.ResetMacros();
-    page->ResetMacroPage();
+    Choose(command::New);
     EXPECT_EQ(List(page, Page::MacroNumListId)->currentIndex(), 0);
     EXPECT_EQ(List(page, Page::ModeListId)->currentText(), "Stable");
     for (int step = 1; step <= Page::StepCount; ++step) {
         EXPECT_EQ(StepButton(page, step)->text(), QString()) << "step " << step;
     }
-    EXPECT_EQ(config.macros[0], RecordOf({}));
+    EXPECT_EQ(Config().macros[0], RecordOf({}));
 
     Perform(page, 0, Key(4, 0x05));
-    EXPECT_EQ(config.macros[0], RecordOf({{0, 0}, {4, 0x05}}));
-    EXPECT_EQ(config.macros[9], RecordOf({}));
+    EXPECT_EQ(Config().macros[0], RecordOf({{0, 0}, {4, 0x05}}));
+    EXPECT_EQ(Config().macros[9], RecordOf({}));
 }
 
 // The page's texts and the two dialogs it opens follow the window's language.
@@ -385,7 +388,7 @@ TEST_F(MacroPage, ThePageAndItsDialogsSpeakTheWindowsLanguage) {
             EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(language.keyTitle));
             dialog.cancelButton->click();
         });
-        Pick(List(page, Page::ModeListId), Page::Cell);
+        Pick(List(page, Page::ModeListId), MacroModeCell);
         ClickAndAnswer<CDialogCellTime>(StepButton(page, 1), [&language](auto& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(language.timeTitle));
             EXPECT_EQ(dialog.cancelButton->text(), QString::fromUtf8(language.cancel));

@@ -2,7 +2,6 @@
 #include "tests/ui/QtPrinting.h"
 
 #include "app/CR27View.h"
-#include "app/EditorState.h"
 #include "files/KeytableFiles.h"
 #include "model/KeyUsageTable.h"
 #include "pages/CDialogCellTime.h"
@@ -64,7 +63,7 @@ protected:
         ShowTab(MacroTab);
         return View().macroPage;
     }
-    DeviceConfiguration& Config() { return View().Configuration(); }
+    const DeviceConfiguration& Config() { return View().Document().Configuration(); }
     QComboBox* MacroList() { return FindControlAs<QComboBox>(View().macroPage, Page::MacroNumListId); }
     QPushButton* RecordButton() { return FindControlAs<QPushButton>(View().macroPage, Page::RecordButtonId); }
     QCheckBox* OnlyUsedBox() { return FindControlAs<QCheckBox>(View().macroPage, Page::OnlyUsedBoxId); }
@@ -153,7 +152,7 @@ TEST_F(MacroPageWork, TypedHelloIsSavedMarkedInTheListAndUndoneInOneStep) {
     const KeytableReadResult saved = ReadKeytableFile(path.toStdString());
     ASSERT_TRUE(saved) << saved.error;
     const MacroRecord hello = EditorFileState::FromKeytable(*saved.content).configuration.macros[5];
-    EXPECT_EQ(hello, Macro(Page::Stable, "HELLO"));
+    EXPECT_EQ(hello, Macro(MacroModeStable, "HELLO"));
     for (int step = 1; step <= 5; ++step) {
         EXPECT_EQ(Step(step)->text(), QString("HELLO"[step - 1])) << step;
     }
@@ -164,7 +163,7 @@ TEST_F(MacroPageWork, TypedHelloIsSavedMarkedInTheListAndUndoneInOneStep) {
     EXPECT_EQ(Config().macros[5], Macro(0xFF, ""));
     EXPECT_EQ(MacroList()->itemText(5), "Makro #5");
     EXPECT_EQ(Step(1)->text(), "");
-    EXPECT_EQ(CaptureEditorState(View()), EditorFileState{});
+    EXPECT_EQ(Held(), EditorFileState{});
 }
 
 // Each way a recording starts and ends: which steps the keys fill, and that the whole recording is one
@@ -205,9 +204,8 @@ TEST_F(MacroPageWork, KeysFillConsecutiveStepsFromTheSelectedOneUntilTheRecordin
     int macro = 20;
     for (const Case& c : cases) {
         ++macro;
-        Config().macros[std::size_t(macro)] = c.stored;
-        View().NoteConfigurationReplaced(command::Open);
-        const EditorFileState before = CaptureEditorState(View());
+        OpenWith([&](EditorFileState& state) { state.configuration.macros[std::size_t(macro)] = c.stored; });
+        const EditorFileState before = Held();
         ChooseMacro(macro);
         Page* page = View().macroPage;
         page->SelectStep(c.selected);
@@ -252,7 +250,7 @@ TEST_F(MacroPageWork, KeysFillConsecutiveStepsFromTheSelectedOneUntilTheRecordin
         EXPECT_TRUE(Status().startsWith("Aufnahme beendet")) << c.name;
 
         Undo();
-        EXPECT_EQ(CaptureEditorState(View()), before) << c.name;
+        EXPECT_EQ(Held(), before) << c.name;
         EXPECT_EQ(page->ShownMacro(), std::size_t(macro)) << c.name;
         EXPECT_TRUE(page->isVisible()) << c.name;
     }
@@ -305,7 +303,7 @@ TEST_F(MacroPageWork, NothingElseRunsWhileRecording) {
     Type(Qt::Key_A, KeyA);
 
     for (const int command : {command::Undo, command::Save, command::Open, command::New, command::Upload}) {
-        EXPECT_FALSE(View().IsCommandEnabled(command)) << command;
+        EXPECT_FALSE(frame().IsCommandEnabled(command)) << command;
     }
     Run(command::Save, {InFolder("not.r27")});
     // The shortcuts are keys for the recording too.
@@ -332,7 +330,7 @@ TEST_F(MacroPageWork, NothingElseRunsWhileRecording) {
     QTest::mouseClick(RecordButton(), Qt::LeftButton);
     EXPECT_EQ(Config().macros[2], Macro(0, "A"));
     EXPECT_TRUE(MacroList()->isEnabled());
-    EXPECT_TRUE(View().IsCommandEnabled(command::Undo));
+    EXPECT_TRUE(frame().IsCommandEnabled(command::Undo));
 }
 
 // Closing the window ends the recording first, so that the question about unsaved changes knows of it.
@@ -390,9 +388,11 @@ TEST_F(MacroPageWork, StepCaptionsFitTheirButtonsWhole) {
 
 TEST_F(MacroPageWork, StepsAreNamedByNumberAndWhatTheyHold) {
     InstallEnglishModule();
-    Config().macros[4] = Macro(2, "6A.");
-    Config().macros[4][4] = 0x03; // no macro key has it
-    Config().macros[5] = Macro(2, "");
+    OpenWith([](EditorFileState& state) {
+        state.configuration.macros[4] = Macro(2, "6A.");
+        state.configuration.macros[4][4] = 0x03; // no macro key has it
+        state.configuration.macros[5] = Macro(2, "");
+    });
     ChooseMacro(4);
     EXPECT_EQ(Step(1)->accessibleName(), "Schritt 1: Timeout 600 ms");
     EXPECT_EQ(Step(2)->accessibleName(), "Schritt 2: A");
@@ -406,14 +406,14 @@ TEST_F(MacroPageWork, StepsAreNamedByNumberAndWhatTheyHold) {
     ChooseMacro(5);
     EXPECT_EQ(Step(1)->accessibleName(), "Step 1: no time-out");
     // A mode switch renames step 1 with its caption.
-    testing::Choose(FindControlAs<QComboBox>(View().macroPage, Page::ModeListId), Page::Stable);
+    testing::Choose(FindControlAs<QComboBox>(View().macroPage, Page::ModeListId), MacroModeStable);
     EXPECT_EQ(Step(1)->accessibleName(), "Step 1: empty");
 }
 
 // ---- The step menu
 
 TEST_F(MacroPageWork, TheStepMenuOffersWhatChangesTheMacro) {
-    Config().macros[3] = Macro(2, "7AB");
+    OpenWith([](EditorFileState& state) { state.configuration.macros[3] = Macro(2, "7AB"); });
     ChooseMacro(3);
     const QStringList off{"Leeren Schritt hier einfügen (off)",
                           "Schritt löschen (off)",
@@ -488,9 +488,8 @@ TEST_F(MacroPageWork, EachStepMenuCommandIsOneNamedStep) {
          Macro(2, "3XY"), "Einfügen auf Makro #9"},
     };
     for (const Case& c : cases) {
-        Config().macros[9] = c.stored;
-        View().NoteConfigurationReplaced(command::Open);
-        const EditorFileState before = CaptureEditorState(View());
+        OpenWith([&](EditorFileState& state) { state.configuration.macros[9] = c.stored; });
+        const EditorFileState before = Held();
         ChooseMacro(9);
         c.command();
         EXPECT_EQ(Config().macros[9], c.after) << c.name;
@@ -500,15 +499,18 @@ TEST_F(MacroPageWork, EachStepMenuCommandIsOneNamedStep) {
         View().macroPage->ShowMacro();
         EXPECT_EQ(Shown(View()), shown) << c.name;
         Undo();
-        EXPECT_EQ(CaptureEditorState(View()), before) << c.name;
+        EXPECT_EQ(Held(), before) << c.name;
     }
 }
 
 // Inserting into a macro whose step 31 holds a key would lose that key: the user is asked first.
 TEST_F(MacroPageWork, InsertingAsksBeforeStep31IsLost) {
-    Config().macros[9] = Macro(1, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE");
+    OpenWith([](EditorFileState& state) {
+        state.configuration.macros[9] = Macro(1, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE");
+    });
     ChooseMacro(9);
     const MacroRecord full = Config().macros[9];
+    const QString undoBefore = UndoText();
     answers = {QMessageBox::No};
     StepMenuCommand(3, "Leeren Schritt hier einfügen");
     ASSERT_EQ(messages.size(), 1u);
@@ -516,7 +518,7 @@ TEST_F(MacroPageWork, InsertingAsksBeforeStep31IsLost) {
     EXPECT_EQ(messages[0].text, "Schritt 31 hält „E“, der beim Einfügen wegfällt. Trotzdem einfügen?");
     EXPECT_EQ(messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(Config().macros[9], full);
-    EXPECT_EQ(UndoText(), "Rückgängig");
+    EXPECT_EQ(UndoText(), undoBefore) << "no step";
 
     answers = {QMessageBox::Yes};
     StepMenuCommand(3, "Leeren Schritt hier einfügen");
@@ -527,7 +529,7 @@ TEST_F(MacroPageWork, InsertingAsksBeforeStep31IsLost) {
 // A whole macro goes to another number through the system clipboard, which is how another running editor
 // receives it; whatever else lies under its type is refused.
 TEST_F(MacroPageWork, AMacroIsCopiedToAnotherNumberThroughTheClipboard) {
-    Config().macros[3] = Macro(2, "4AB");
+    OpenWith([](EditorFileState& state) { state.configuration.macros[3] = Macro(2, "4AB"); });
     ChooseMacro(3);
     StepMenuCommand(1, "Makro kopieren");
     const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -558,7 +560,7 @@ TEST_F(MacroPageWork, TheListMarksTheMacrosInUseAfterEditsClearUndoNewAndOpen) {
     EXPECT_EQ(MacroList()->count(), 176);
 
     ChooseMacro(12);
-    testing::Choose(FindControlAs<QComboBox>(page, Page::ModeListId), Page::Typing);
+    testing::Choose(FindControlAs<QComboBox>(page, Page::ModeListId), MacroModeTyping);
     EXPECT_EQ(MacroList()->itemText(12), "Makro #12") << "a mode alone is no use";
     ClickAndAnswer<CDialogKeySelectMacro>(Step(3), [](auto& dialog) {
         testing::ChooseRow(dialog.keyList, *FindRowByUsage(MacroKeyTable, 0x04));
@@ -592,7 +594,7 @@ TEST_F(MacroPageWork, TypingANumberInTheListJumpsToThatMacro) {
     const int interval = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(60'000);
     const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
-    Config().macros[17] = Macro(1, "Q");
+    OpenWith([](EditorFileState& state) { state.configuration.macros[17] = Macro(1, "Q"); });
     Page* page = MacroPage();
     Activate();
     MacroList()->setFocus();

@@ -310,7 +310,7 @@ protected:
         }
         ShowTab(0);
         WalkDialog(walk, "key dialog",
-                   [this] { QTest::mouseClick(View().defaultPage->keys.at(0).button, Qt::LeftButton); });
+                   [this] { QTest::mouseClick(View().defaultPage->Button(0), Qt::LeftButton); });
         ShowTab(MacroTab);
         WalkDialog(walk, "macro key dialog", [this] { QTest::mouseClick(MacroStep(2), Qt::LeftButton); });
         testing::Choose(FindControlAs<QComboBox>(View().macroPage, CFormViewMacro::ModeListId), 2);

@@ -1,6 +1,5 @@
 #include "app/CDialogTransferProgress.h"
 #include "app/CompareDialog.h"
-#include "app/EditorState.h"
 #include "model/KeytableFile.h"
 #include "tests/ui/EditorWindowFixture.h"
 #include "tests/ui/ModalWatcher.h"
@@ -42,7 +41,7 @@ protected:
     CR27View& View() { return *frame().View(); }
     QString InFolder(const QString& name) const { return QDir(folder.path()).filePath(name); }
 
-    void Show(const EditorFileState& state) { ShowEditorState(View(), state, ShowOrder::Open); }
+    void Show(const EditorFileState& state) { View().Document().Open(state, View().Document().File()); }
     // The comparison, with its dialog handed to `inspect` and closed with OK.
     void CompareInDialog(const std::function<void(CompareDialog&)>& inspect) {
         ModalWatcher watcher(
@@ -68,7 +67,7 @@ TEST_F(SeeAndCompare, CompareListsTheKeypadsDifferencesAndLeavesTheEditorAlone) 
     onKeypad.mouse.deadZoneZ = 12;
     Hold(keypad(), onKeypad);
     Show(EditorHolds());
-    const EditorFileState before = CaptureEditorState(View());
+    const EditorFileState before = Held();
 
     CompareInDialog([](CompareDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Vergleich mit dem Gerät");
@@ -81,7 +80,7 @@ TEST_F(SeeAndCompare, CompareListsTheKeypadsDifferencesAndLeavesTheEditorAlone) 
                                                    "Mausoptionen, Totzone Z: 10 -> 12");
         EXPECT_TRUE(dialog.linesView->isReadOnly());
     });
-    EXPECT_EQ(CaptureEditorState(View()), before);
+    EXPECT_EQ(Held(), before);
 
     InstallEnglishModule();
     Choose(command::LanguageEnglish);
@@ -91,7 +90,7 @@ TEST_F(SeeAndCompare, CompareListsTheKeypadsDifferencesAndLeavesTheEditorAlone) 
                                                    "macro 3 step 2: B -> empty\n"
                                                    "pointing device, dead zone Z: 10 -> 12");
     });
-    EXPECT_EQ(CaptureEditorState(View()), before);
+    EXPECT_EQ(Held(), before);
 }
 
 TEST_F(SeeAndCompare, CompareSaysWhenThereIsNothingToListOrNothingToCompare) {
@@ -127,7 +126,7 @@ TEST_F(SeeAndCompare, CompareSaysWhenThereIsNothingToListOrNothingToCompare) {
         EXPECT_EQ(messages[0].caption, c.caption) << c.name;
         EXPECT_EQ(messages[0].text, c.text) << c.name;
         EXPECT_EQ(messages[0].owner, &View()) << c.name;
-        EXPECT_EQ(CaptureEditorState(View()), EditorHolds()) << c.name;
+        EXPECT_EQ(Held(), EditorHolds()) << c.name;
     }
 }
 

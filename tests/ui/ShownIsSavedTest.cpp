@@ -144,18 +144,18 @@ TEST_F(ShownIsSaved, ALockKeyThatTheListsShowIsSavedAndAnotherByteIsKept) {
     ASSERT_EQ(View().OpenKeytableFile(path), CommandResult::Done);
     EXPECT_EQ(View().customPage->fn1List->currentIndex(), -1);
     EXPECT_EQ(View().customPage->fn2List->currentText(), "Kana");
-    EXPECT_EQ(CaptureEditorState(View()).BuildKeytable().lockKeyByte, 0x5A);
+    EXPECT_EQ(Held().BuildKeytable().lockKeyByte, 0x5A);
     EXPECT_EQ(frame().ModifiedNote(), "");
 
     // Choosing FN1's entry changes FN1 only.
     testing::Choose(View().customPage->fn1List, 2);
-    EXPECT_EQ(CaptureEditorState(View()).BuildKeytable().lockKeyByte, 0x52);
+    EXPECT_EQ(Held().BuildKeytable().lockKeyByte, 0x52);
 }
 
 TEST_F(ShownIsSaved, OpenAndDownloadCompleteTheFnCopyAndSaySo) {
     const Bytes file = FileWith(std::string(32, 'F'), "00", "", ImageWithIncompleteFnCopy());
     const KeyPosition key22 = KeyPositionOf(22);
-    const auto fn1Key22 = [&] { return View().Configuration().Cell(1, key22.column, key22.row); };
+    const auto fn1Key22 = [&] { return View().Document().Configuration().Cell(1, key22.column, key22.row); };
     QPushButton* fn1Button = FindControlAs<QPushButton>(View().fn1Page, 1023);
 
     ASSERT_EQ(View().OpenKeytableFile(Write("fn", file)), CommandResult::Done);

@@ -1,5 +1,4 @@
 #include "app/CDialogTransferProgress.h"
-#include "app/EditorState.h"
 #include "pages/CDialogDeviceInfo.h"
 #include "pages/CFormViewCustom.h"
 #include "pages/CFormViewMouse.h"
@@ -104,7 +103,7 @@ protected:
 TEST_F(TransferCommands, TheWindowRepaintsAndStartsNothingElseWhileATransferRuns) {
     // An edit that Undo could take back, were it not refused.
     FindControlAs<QCheckBox>(View().mousePage, 1008)->click();
-    const EditorFileState edited = CaptureEditorState(View());
+    const EditorFileState edited = Held();
     PaintCounter counter;
     View().installEventFilter(&counter);
     int paintsBefore = -1;
@@ -123,10 +122,10 @@ TEST_F(TransferCommands, TheWindowRepaintsAndStartsNothingElseWhileATransferRuns
         const QCursor* cursor = QGuiApplication::overrideCursor();
         EXPECT_TRUE(cursor != nullptr && cursor->shape() == Qt::BusyCursor);
         for (int id = command::New; id <= command::CompareWithKeypad; ++id) {
-            EXPECT_FALSE(View().IsCommandEnabled(id)) << id;
+            EXPECT_FALSE(frame().IsCommandEnabled(id)) << id;
         }
-        EXPECT_FALSE(View().IsCommandEnabled(command::Undo));
-        EXPECT_FALSE(View().IsCommandEnabled(command::Redo));
+        EXPECT_FALSE(frame().IsCommandEnabled(command::Undo));
+        EXPECT_FALSE(frame().IsCommandEnabled(command::Redo));
         const std::size_t messagesSoFar = messages.size();
         Choose(command::Erase);
         Choose(command::CompareWithKeypad);
@@ -138,7 +137,7 @@ TEST_F(TransferCommands, TheWindowRepaintsAndStartsNothingElseWhileATransferRuns
             QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier);
             QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
         }
-        EXPECT_TRUE(View().OnCommand(command::Download));
+        EXPECT_TRUE(frame().RunCommand(command::Download));
         EXPECT_EQ(View().OpenKeytableFile(QStringLiteral("/nonexistent.r27")), CommandResult::NothingDone);
         EXPECT_EQ(messages.size(), messagesSoFar);
         EXPECT_EQ(View().LanguageTag(), GermanTag);
@@ -150,11 +149,11 @@ TEST_F(TransferCommands, TheWindowRepaintsAndStartsNothingElseWhileATransferRuns
     EXPECT_EQ(keypad().ExchangeCount(), 748u); // the one upload, nothing of the commands refused
     EXPECT_EQ(keypad().Keypad().eraseCount, 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(View().IsCommandEnabled(command::Erase));
+    EXPECT_TRUE(frame().IsCommandEnabled(command::Erase));
     EXPECT_TRUE(fileRequests.empty());
-    EXPECT_EQ(CaptureEditorState(View()), edited);
-    EXPECT_TRUE(View().IsCommandEnabled(command::Undo));
-    EXPECT_FALSE(View().IsCommandEnabled(command::Redo));
+    EXPECT_EQ(Held(), edited);
+    EXPECT_TRUE(frame().IsCommandEnabled(command::Undo));
+    EXPECT_FALSE(frame().IsCommandEnabled(command::Redo));
 }
 
 TEST_F(TransferCommands, TheProgressDialogShowsTheStepInTheWindowsLanguage) {
@@ -242,10 +241,10 @@ TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
         window.reset();
         messages.clear();
         Hold(keypad(), HeldState());
-        const std::array<std::uint8_t, 2> edited{0x01, 0x02};
-        View().customPage->SetCustomBytes(edited);
-        const EditorFileState before = CaptureEditorState(View());
-        const DeviceImage imageBefore = View().Configuration().image;
+        View().Document().SetCustomByte(0, 0x01);
+        View().Document().SetCustomByte(1, 0x02);
+        const EditorFileState before = Held();
+        const DeviceImage imageBefore = View().Document().Configuration().image;
         const ModalWatcher unexpected(
             [](QWidget* modal) {
                 ADD_FAILURE() << modal->metaObject()->className() << " opened after the cancel";
@@ -260,8 +259,8 @@ TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
         });
         EXPECT_TRUE(held);
         EXPECT_TRUE(messages.empty());
-        EXPECT_EQ(CaptureEditorState(View()), before);
-        EXPECT_EQ(View().Configuration().image, imageBefore);
+        EXPECT_EQ(Held(), before);
+        EXPECT_EQ(View().Document().Configuration().image, imageBefore);
         EXPECT_EQ(keypad().ExchangeCount(), request);
         EXPECT_EQ(keypad().OpenHandleCount(), 0u);
     }
@@ -269,7 +268,7 @@ TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
 
 TEST_F(TransferCommands, AnUploadKeepsWhatTheKeypadHeldInABackupThatOpensInTheEditor) {
     Hold(keypad(), HeldState());
-    View().Configuration().SetCell(0, 0, 0, 0x0004);
+    View().Document().AssignKey(LayerIndex::Default, 29, 0x0004);
     Choose(command::Upload);
     const QStringList backups = Backups();
     ASSERT_EQ(backups.size(), 1);
@@ -278,10 +277,10 @@ TEST_F(TransferCommands, AnUploadKeepsWhatTheKeypadHeldInABackupThatOpensInTheEd
     EXPECT_EQ(messages[1].text, Text(text::TransferDone));
     EXPECT_EQ(messages[1].informativeText,
               "Die bisherigen Einstellungen des Geräts sind gesichert in:\n" + backup);
-    EXPECT_EQ(keypad().Keypad().memory[0], 0x04);
+    EXPECT_EQ(keypad().Keypad().memory[6], 0x04); // key 29, the fourth cell of layer Default
 
     ASSERT_EQ(View().OpenKeytableFile(backup), CommandResult::Done);
-    EXPECT_EQ(CaptureEditorState(View()), HeldState());
+    EXPECT_EQ(Held(), HeldState());
 }
 
 // A data folder is named by the environment, so the backup's name may hold a line break; the message
