@@ -16,12 +16,8 @@ constexpr std::chrono::milliseconds StateFilePollInterval{500};
 
 class DevicePresenceWatch : public PresenceWatch {
 public:
-    DevicePresenceWatch() : devices(CreateSystemUsbDevices()) {
-        // udev announces nothing of a made-up machine's table, which is looked at every two seconds instead.
-        if (const char* table = std::getenv(UsbDeviceTableVariable); table == nullptr || *table == '\0') {
-            monitor = HidrawEventMonitor::Start();
-        }
-    }
+    explicit DevicePresenceWatch(std::unique_ptr<HidrawEventMonitor> monitor)
+        : devices(CreateSystemUsbDevices()), monitor(std::move(monitor)) {}
 
     // The connection check's own look, with the same answer to whether a node may be opened.
     KeypadPresence Look() override {
@@ -68,10 +64,17 @@ private:
 std::unique_ptr<PresenceWatch> CreatePresenceWatchFromEnvironment() {
     const char* stateFile = std::getenv("R27_EMULATOR");
     if (stateFile == nullptr || *stateFile == '\0') {
-        return std::make_unique<DevicePresenceWatch>();
+        // udev announces nothing of a made-up machine's table, which is looked at every two seconds instead.
+        const char* table = std::getenv(UsbDeviceTableVariable);
+        const bool madeUp = table != nullptr && *table != '\0';
+        return CreateDevicePresenceWatch(madeUp ? nullptr : HidrawEventMonitor::Start());
     }
     const char* fault = std::getenv("R27_EMULATOR_FAULT");
     return CreateEmulatorPresenceWatch(stateFile, fault == nullptr ? "" : fault);
+}
+
+std::unique_ptr<PresenceWatch> CreateDevicePresenceWatch(std::unique_ptr<HidrawEventMonitor> monitor) {
+    return std::make_unique<DevicePresenceWatch>(std::move(monitor));
 }
 
 std::unique_ptr<PresenceWatch> CreateEmulatorPresenceWatch(std::filesystem::path stateFile,

@@ -38,6 +38,12 @@ public:
 // Either way a look is the connection check's own, so the status and the check cannot disagree.
 std::unique_ptr<PresenceWatch> CreatePresenceWatchFromEnvironment();
 
+class HidrawEventMonitor;
+
+// The machine's HID devices, looked at when `monitor` announces a change, or every two seconds without one
+// (where udev does not run).
+std::unique_ptr<PresenceWatch> CreateDevicePresenceWatch(std::unique_ptr<HidrawEventMonitor> monitor);
+
 // The emulated keypad kept in stateFile, with the fault of R27_EMULATOR_FAULT's form: its file is read
 // every half second, without its lock, so a running command is neither waited for nor disturbed.
 std::unique_ptr<PresenceWatch> CreateEmulatorPresenceWatch(std::filesystem::path stateFile,

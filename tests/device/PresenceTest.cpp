@@ -15,6 +15,7 @@
 #include "device/link/CHidDevice.h"
 #include "device/link/KeypadPresence.h"
 #include "device/link/Transfers.h"
+#include "device/watch/HidrawEventMonitor.h"
 #include "device/watch/PresenceWatch.h"
 #include "tests/model/TemporaryFolder.h"
 
@@ -92,6 +93,17 @@ TEST(KeypadPresence, IsLearnedFromTheEnumerationAndAccessAloneAsACommandWouldFin
 
 // Plugging through the state file reaches a program that has the keypad in the same file, between its
 // commands, and the keypad keeps its memory while it is out.
+// Where udev does not run (as in most containers), nothing announces a keypad that comes or goes: the watch
+// of the machine's devices looks by itself, often enough to follow a plug within seconds.
+TEST(KeypadPresence, TheDeviceWatchWithoutUdevPolls) {
+    const std::unique_ptr<PresenceWatch> watch = CreateDevicePresenceWatch(nullptr);
+    EXPECT_EQ(watch->EventDescriptor(), -1);
+    EXPECT_FALSE(watch->TakeEvents());
+    EXPECT_GT(watch->PollInterval(), std::chrono::milliseconds(0));
+    EXPECT_LE(watch->PollInterval(), std::chrono::seconds(2));
+    EXPECT_EQ(watch->EmulatorFile(), fs::path());
+}
+
 TEST(KeypadPresence, UnpluggingTheEmulatedKeypadReachesEveryProgramOnItsStateFile) {
     TemporaryFolder folder;
     const fs::path file = folder.path / "keypad.state";
