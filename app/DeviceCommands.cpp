@@ -65,6 +65,11 @@ CommandResult DeviceCommands::Upload() {
         return CommandResult::NothingDone;
     }
     view.Document().NoteUploaded();
+    if (outcome.alreadyHeld) {
+        Message(text::KeypadAlreadyHolds, text::TransferDoneCaption, QMessageBox::Information,
+                QMessageBox::Ok);
+        return CommandResult::Done;
+    }
     Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information, QMessageBox::Ok,
             Text(text::BackupSaved).arg(ShownPath(outcome.backupFile)));
     return CommandResult::Done;

@@ -44,6 +44,7 @@ inline constexpr int UploadCaption = 117;
 inline constexpr int UsbError = 118;
 inline constexpr int UsbErrorCaption = 119;
 inline constexpr int TransferDone = 120;
+inline constexpr int KeypadAlreadyHolds = 4500;
 inline constexpr int TransferDoneCaption = 121;
 inline constexpr int EraseQuestion = 122;
 inline constexpr int EraseCaption = 123;
