@@ -14,6 +14,7 @@
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
 #include "uibase/QtTranslation.h"
+#include "uibase/Readable.h"
 #include "uibase/ResourceIds.h"
 
 #include <QApplication>
@@ -214,7 +215,7 @@ void CR27View::NoteFnCopiesCompleted(std::size_t keys) {
     }
     const QString text = keys == 1 ? LoadLangString(text::FnCopyCompleted, languageTag)
                                    : LoadLangString(text::FnCopiesCompleted, languageTag).arg(keys);
-    frame->statusBar()->showMessage(text);
+    ShowPassingMessage(frame, text);
 }
 
 void CR27View::ShowPlaceOf(const EditName& edit) {

@@ -13,6 +13,7 @@
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
+#include "uibase/Readable.h"
 #include "uibase/ResourceIds.h"
 
 #include <QAbstractItemView>
@@ -561,7 +562,7 @@ void CFormViewMacro::FinishRecording() {
         return;
     }
     EndRecording();
-    ShowStatus(LoadLangString(text::RecordingEnded, LanguageTagFor(this)).arg(recordedSteps_));
+    ShowPassingMessage(this, LoadLangString(text::RecordingEnded, LanguageTagFor(this)).arg(recordedSteps_));
 }
 
 void CFormViewMacro::EndRecording() {

@@ -1,6 +1,7 @@
 #include "pages/KeyGrid.h"
 
 #include "uibase/Controls.h"
+#include "uibase/Readable.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -98,7 +99,10 @@ void KeyButton::paintEvent(QPaintEvent*) {
     const int corner = QFontMetrics(small).height();
     painter.save();
     painter.setFont(small);
-    painter.setPen(palette().color(QPalette::Active, QPalette::PlaceholderText));
+    // Quieter than the caption, but readable: the number is how a key is named in messages and the sheet.
+    painter.setPen(ReadableOn(palette().color(QPalette::Active, QPalette::PlaceholderText),
+                              palette().color(QPalette::Active, QPalette::Button),
+                              palette().color(QPalette::Active, QPalette::ButtonText)));
     painter.drawText(area.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(keyNumber_));
     painter.restore();
 

@@ -152,6 +152,7 @@ inline constexpr int StatusNoKeypad = 3850;
 inline constexpr int StatusReady = 3851;
 inline constexpr int StatusNoAccess = 3852;
 inline constexpr int StatusEmulator = 3853;
+inline constexpr int StatusEmulatorShort = 4501;
 inline constexpr int StatusClickToCheck = 3854;
 inline constexpr int CheckCaption = 3855;
 inline constexpr int CheckReportLabel = 3856;
