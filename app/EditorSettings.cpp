@@ -14,6 +14,7 @@ namespace {
 const QString LanguageKey = QStringLiteral("language");
 const QString PositionKey = QStringLiteral("window/position");
 const QString StateKey = QStringLiteral("window/state");
+const QString SizeKey = QStringLiteral("window/size");
 const QString RecentFilesKey = QStringLiteral("recentFiles");
 
 QString FolderKey(EditorSettings::Dialog dialog) {
@@ -104,11 +105,22 @@ QByteArray EditorSettings::WindowState() const {
     return Read(StateKey).toByteArray();
 }
 
-void EditorSettings::SetWindowPlace(QPoint position, const QByteArray& state) {
+std::optional<QSize> EditorSettings::WindowSize() const {
+    const QVariant size = Read(SizeKey);
+    if (!size.canConvert<QSize>() || !size.toSize().isValid() || size.toSize().isEmpty()) {
+        return std::nullopt;
+    }
+    return size.toSize();
+}
+
+void EditorSettings::SetWindowPlace(QPoint position, const QByteArray& state, std::optional<QSize> size) {
     QSettings settings(file, QSettings::IniFormat);
     Readable(settings);
     settings.setValue(PositionKey, position);
     settings.setValue(StateKey, state);
+    if (size) {
+        settings.setValue(SizeKey, *size);
+    }
     settings.sync();
     NoteWritten(settings);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,13 +14,13 @@ class QSettings;
 
 namespace r27 {
 
-// What the editor keeps between runs: the language chosen, the place of the window and of its toolbar,
-// the folder each file dialog used last, and the files opened or saved last. They live in one INI file in
-// the user's configuration folder, $XDG_CONFIG_HOME/r27-editor/r27-editor.conf (by default
-// ~/.config/r27-editor/r27-editor.conf). Every read opens the file afresh, and every change writes only
-// the key it changes, at once: QSettings merges it, under the file's lock, with whatever another running
-// editor has written meanwhile. A damaged or unreadable file is ignored with a debug line: reads give
-// nothing, and a change is written over it where the system allows.
+// What the editor keeps between runs: the language chosen, the place and size of the window and the place
+// of its toolbar, the folder each file dialog used last, and the files opened or saved last. They live in
+// one INI file in the user's configuration folder, $XDG_CONFIG_HOME/r27-editor/r27-editor.conf (by
+// default ~/.config/r27-editor/r27-editor.conf). Every read opens the file afresh, and every change writes
+// only the key it changes, at once: QSettings merges it, under the file's lock, with whatever another
+// running editor has written meanwhile. A damaged or unreadable file is ignored with a debug line: reads
+// give nothing, and a change is written over it where the system allows.
 class EditorSettings {
 public:
     // The file of this process's environment.
@@ -35,11 +36,12 @@ public:
     QString Language() const;
     void SetLanguage(const QString& tag);
 
-    // Where the window was (its frame's top left corner) and what QMainWindow::saveState gave for its
-    // toolbar; none, or empty, when nothing is kept.
+    // Where the window was (its frame's top left corner), how large it was, and what
+    // QMainWindow::saveState gave for its toolbar; none, or empty, when nothing is kept.
     std::optional<QPoint> WindowPosition() const;
+    std::optional<QSize> WindowSize() const;
     QByteArray WindowState() const;
-    void SetWindowPlace(QPoint position, const QByteArray& state);
+    void SetWindowPlace(QPoint position, const QByteArray& state, std::optional<QSize> size = std::nullopt);
 
     // The editor's file dialogs, each with a last folder of its own.
     enum class Dialog { Keytable, Sheet };
