@@ -82,6 +82,11 @@ void CDialogTransferProgress::closeEvent(QCloseEvent* event) {
 QString CDialogTransferProgress::StepText(const TransferProgress& progress) const {
     switch (progress.step) {
     case TransferStep::Waiting:
+        if (!progress.holder.program.empty()) {
+            return LoadLangString(text::TransferWaitingFor, tag)
+                .arg(QString::fromStdString(progress.holder.program))
+                .arg(progress.holder.processId);
+        }
         return LoadLangString(text::TransferWaiting, tag);
     case TransferStep::Reading:
         return LoadLangString(text::TransferReading, tag);

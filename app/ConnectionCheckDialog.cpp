@@ -2,7 +2,6 @@
 
 #include "app/KeypadStatusField.h"
 #include "app/Version.h"
-#include "uibase/BusyCursor.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
@@ -52,9 +51,9 @@ ConnectionCheckDialog::ConnectionCheckDialog(std::function<ConnectionReport()> r
     copied = new QLabel(this);
     SetControlId(copied, CopiedId);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* again = buttons->addButton(text(text::CheckAgain), QDialogButtonBox::ActionRole);
+    again = buttons->addButton(text(text::CheckAgain), QDialogButtonBox::ActionRole);
     SetControlId(again, text::CheckAgain);
-    QPushButton* copy = buttons->addButton(text(text::CheckCopy), QDialogButtonBox::ActionRole);
+    copy = buttons->addButton(text(text::CheckCopy), QDialogButtonBox::ActionRole);
     SetControlId(copy, text::CheckCopy);
     QPushButton* close = buttons->addButton(text(control::Close), QDialogButtonBox::RejectRole);
     SetControlId(close, control::Close);
@@ -107,12 +106,40 @@ int ConnectionCheckDialog::AdviceTextId(ConnectionVerdict verdict) {
     return text::CheckEmulatorUnusable;
 }
 
-void ConnectionCheckDialog::RunCheck() {
-    ConnectionReport found;
-    {
-        const BusyCursor busy;
-        found = check();
+ConnectionCheckDialog::~ConnectionCheckDialog() {
+    if (worker.joinable()) {
+        worker.join();
     }
+}
+
+void ConnectionCheckDialog::RunCheck() {
+    if (checking) {
+        return;
+    }
+    checking = true;
+    // The one before has delivered its report, so it has ended or is about to.
+    if (worker.joinable()) {
+        worker.join();
+    }
+    status->setText(LoadLangString(text::CheckRunning, tag));
+    advice->clear();
+    copied->clear();
+    again->setEnabled(false);
+    copy->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    // The report reaches the dialog on its own thread; should the dialog be gone by then, Qt drops it.
+    worker = std::thread([this, run = check] {
+        ConnectionReport found = run();
+        QMetaObject::invokeMethod(
+            this, [this, found = std::move(found)] { ShowReport(found); }, Qt::QueuedConnection);
+    });
+}
+
+void ConnectionCheckDialog::ShowReport(const ConnectionReport& found) {
+    checking = false;
+    unsetCursor();
+    again->setEnabled(true);
+    copy->setEnabled(true);
     status->setText(KeypadStatusField::Text(PresenceOf(found.verdict), emulatorFile, tag));
     advice->setText(LoadLangString(static_cast<std::uint16_t>(AdviceTextId(found.verdict)), tag));
     reportText = QStringLiteral("R27 Editor %1\n").arg(VersionText()) +

@@ -1,8 +1,11 @@
 #include "app/FileProblemText.h"
 
 #include "model/DeviceConfiguration.h"
+#include "model/PrintableText.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
+
+#include <QFile>
 
 #include <cerrno>
 #include <system_error>
@@ -34,6 +37,11 @@ QString SystemProblemText(int error, const QString& tag) {
     }
 }
 
+// The folder or link refused on the way, as messages name paths.
+QString Place(const FileProblem& problem) {
+    return QFile::decodeName(QByteArray::fromStdString(DisplayPath(problem.place)));
+}
+
 } // namespace
 
 QString FileProblemText(const FileProblem& problem, const QString& tag) {
@@ -50,7 +58,10 @@ QString FileProblemText(const FileProblem& problem, const QString& tag) {
     case Kind::LinkToNothing:
         return Text(text::FileIsLinkToNothing, tag);
     case Kind::ForeignLink:
-        return Text(text::FileIsForeignLink, tag);
+        return problem.place.empty() ? Text(text::FileIsForeignLink, tag)
+                                     : Text(text::FileWayPassesForeignLink, tag).arg(Place(problem));
+    case Kind::ForeignFolder:
+        return Text(text::FileWayPassesForeignFolder, tag).arg(Place(problem));
     case Kind::NotOwnFile:
         return Text(text::FileOfAnotherUser, tag);
     case Kind::ChangedMeanwhile:

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/Descriptor.h"
+#include "files/PathWalk.h"
 #include "model/PrintableText.h"
 
 namespace r27 {
@@ -37,44 +39,6 @@ void Reached(DurableWriteStep step) {
     }
 }
 
-// A descriptor closed with its owner.
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int descriptor) : descriptor(descriptor) {}
-    ~Descriptor() { Reset(); }
-    Descriptor(Descriptor&& other) noexcept : descriptor(std::exchange(other.descriptor, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            descriptor = std::exchange(other.descriptor, -1);
-        }
-        return *this;
-    }
-    int Get() const { return descriptor; }
-    bool IsOpen() const { return descriptor >= 0; }
-    int Release() { return std::exchange(descriptor, -1); }
-    void Reset() {
-        if (descriptor >= 0) {
-            ::close(std::exchange(descriptor, -1));
-        }
-    }
-
-private:
-    int descriptor = -1;
-};
-
-// A folder for *at calls: opened for reading where the user may, otherwise only as a path (enough to
-// look up, create and rename its entries).
-Descriptor OpenFolder(int base, const fs::path& path) {
-    const char* name = path.empty() ? "." : path.c_str();
-    Descriptor folder(::openat(base, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.IsOpen() && errno == EACCES) {
-        folder = Descriptor(::openat(base, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
-    }
-    return folder;
-}
-
 // Without this, a crash soon after the rename can leave the old name pointing at the old file, although
 // the caller was told that the new one is in place.
 void SyncFolder(int folder) {
@@ -86,22 +50,14 @@ void SyncFolder(int folder) {
     }
 }
 
-// Why a save did not happen, in both forms; no problem means go ahead.
-struct Refusal {
-    FileProblem problem;
-    std::string text;
-
-    explicit operator bool() const { return problem.kind != FileProblem::Kind::None; }
-};
+using Refusal = PathRefusal;
 
 Refusal Refused(const fs::path& path, FileProblem::Kind kind, const std::string& reason) {
-    return {FileProblem{kind, 0, 0}, DisplayPath(path) + ": " + reason};
+    return RefusePath(path, kind, reason);
 }
 
 Refusal CannotSave(const fs::path& path, int error) {
-    return {FileProblem{FileProblem::Kind::System, error, 0},
-            DisplayPath(path) + ": cannot save: " +
-                (error != 0 ? std::generic_category().message(error) : std::string("write error"))};
+    return SystemRefusal(path, "cannot save", error);
 }
 
 // The umask, read without changing it (umask() can only be read by setting it, which would race with
@@ -119,13 +75,6 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-// The kernel's protected_symlinks rule: in a folder where others may put links, only a link of the user or
-// of the folder's owner is followed.
-bool MayFollowLink(const struct stat& folder, const struct stat& link) {
-    const bool othersMayWrite = (folder.st_mode & S_ISVTX) != 0 || (folder.st_mode & S_IWOTH) != 0;
-    return !othersMayWrite || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
-
 // The file a save replaces, found once: the folder it lies in, held open, and its name there.
 struct Target {
     Descriptor folder;
@@ -136,126 +85,88 @@ struct Target {
     struct stat info {};
 };
 
-// A link's text, which may be as long as a path.
-std::optional<std::string> ReadLink(int folder, const std::string& name, int& error) {
-    std::vector<char> buffer(PATH_MAX + 1);
-    const ssize_t length = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
-        error = length < 0 ? errno : ENAMETOOLONG;
-        return std::nullopt;
-    }
-    return std::string(buffer.data(), static_cast<std::size_t>(length));
-}
-
-// Splits a path into the folder to open and the name in it; a path that ends in a folder ("dir/", "/",
-// "..") is looked at as the folder's "." so that it is refused as a folder.
-void Split(const fs::path& path, fs::path& folder, std::string& name) {
-    const std::string last = path.filename().string();
-    if (last.empty() || last == "." || last == "..") {
-        folder = path;
-        name = ".";
-    } else {
-        folder = path.parent_path();
-        name = last;
-    }
-}
-
-// Finds what a save to `path` replaces, following links as the kernel would let the user follow them.
+// Finds what a save to `path` replaces: its folder reached one step at a time, then the links at its end
+// followed as the walk lets them be followed.
 Refusal FindTarget(const fs::path& path, const AtomicWriteOptions& options, Target& target) {
     fs::path folder;
-    Split(path, folder, target.name);
-    target.folder = OpenFolder(AT_FDCWD, folder);
-    target.folderPath = folder;
-    if (!target.folder.IsOpen()) {
-        return CannotSave(path, errno);
+    SplitLastName(path, folder, target.name);
+    PathWalker walker(path);
+    if (Refusal refusal = walker.Walk(folder)) {
+        return refusal;
     }
-    constexpr int MaxLinks = 40;
-    for (int links = 0;; ++links) {
-        if (::fstatat(target.folder.Get(), target.name.c_str(), &target.info, AT_SYMLINK_NOFOLLOW) != 0) {
+    for (bool followed = false;;) {
+        if (::fstatat(walker.Folder(), target.name.c_str(), &target.info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
                 return CannotSave(path, errno);
             }
-            if (links > 0) {
+            if (followed) {
                 return Refused(path, FileProblem::Kind::LinkToNothing,
                                "is a symbolic link to a file that does not exist");
             }
-            return {};
-        }
-        if (!S_ISLNK(target.info.st_mode)) {
             break;
         }
-        struct stat folderInfo {};
-        if (::fstat(target.folder.Get(), &folderInfo) != 0) {
-            return CannotSave(path, errno);
+        if (!S_ISLNK(target.info.st_mode)) {
+            target.exists = true;
+            break;
         }
-        if (!MayFollowLink(folderInfo, target.info)) {
-            return Refused(path, FileProblem::Kind::ForeignLink,
-                           "is a symbolic link of another user in a folder where others may write");
+        bool wasLink = false;
+        Refusal refusal = walker.FollowLink(target.name, !followed, options.ownFileOnly, wasLink);
+        if (refusal.problem.kind == FileProblem::Kind::System && refusal.problem.systemError == ENOENT) {
+            return Refused(path, FileProblem::Kind::LinkToNothing,
+                           "is a symbolic link to a file that does not exist");
         }
-        if (options.ownFileOnly && target.info.st_uid != ::geteuid()) {
-            return Refused(path, FileProblem::Kind::NotOwnFile, "belongs to another user");
+        if (refusal) {
+            return refusal;
         }
-        if (links == MaxLinks) {
-            return CannotSave(path, ELOOP);
-        }
-        int error = 0;
-        const auto text = ReadLink(target.folder.Get(), target.name, error);
-        if (!text) {
-            return CannotSave(path, error);
-        }
-        fs::path next;
-        Split(*text, next, target.name);
-        if (!next.empty()) {
-            Descriptor opened = OpenFolder(target.folder.Get(), next);
-            if (!opened.IsOpen()) {
-                return errno == ENOENT ? Refused(path, FileProblem::Kind::LinkToNothing,
-                                                 "is a symbolic link to a file that does not exist")
-                                       : CannotSave(path, errno);
-            }
-            target.folder = std::move(opened);
-            target.folderPath = fs::path(*text).is_absolute() ? next : target.folderPath / next;
-        }
+        followed = followed || wasLink;
+    }
+    target.folderPath = walker.FolderPath();
+    target.folder = walker.TakeFolder();
+    if (!target.exists) {
+        return {};
     }
     if (S_ISDIR(target.info.st_mode)) {
+        target.exists = false;
         return Refused(path, FileProblem::Kind::Directory, "is a directory");
     }
     if (!S_ISREG(target.info.st_mode)) {
+        target.exists = false;
         return Refused(path, FileProblem::Kind::NotRegularFile, "is not a regular file");
     }
     if (options.ownFileOnly && target.info.st_uid != ::geteuid()) {
         return Refused(path, FileProblem::Kind::NotOwnFile, "belongs to another user");
     }
-    target.exists = true;
     return {};
 }
 
-// What lies at the target now, to compare with what the caller read.
-FileSnapshot FingerprintOf(int folder, const std::string& name) {
-    FileSnapshot fingerprint;
+// Whether what lies at the target now is still what the caller read. Only a regular file of the size read
+// can be, so nothing else is read, and never more than that size: a file swapped for a huge one is told
+// apart by its size alone.
+bool StillAsRead(int folder, const std::string& name, const FileSnapshot& expected) {
     const Descriptor file(
         ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
     if (!file.IsOpen() || ::fstat(file.Get(), &info) != 0) {
-        // Gone (or unreadable): either way not the file read.
-        fingerprint.exists = errno != ENOENT;
-        return fingerprint;
+        // Gone (or unreadable): either way not the file read, unless none was expected.
+        return !expected.exists && errno == ENOENT;
     }
-    fingerprint.exists = true;
-    fingerprint.identity = IdentityOf(info);
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+    if (!expected.exists || !S_ISREG(info.st_mode) || IdentityOf(info).size != expected.identity.size) {
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(expected.identity.size) + 1);
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
             break;
         }
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        filled += static_cast<std::size_t>(got);
     }
-    fingerprint.contentHash = ContentHash(bytes);
-    return fingerprint;
+    bytes.resize(filled);
+    return FileSnapshot{true, IdentityOf(info), ContentHash(bytes)} == expected;
 }
 
 // The temporary file beside the target: created afresh, never opened where something already lies. Its
@@ -386,7 +297,7 @@ Refusal Replace(const fs::path& path, Target& target, std::span<const std::uint8
         return CannotSave(path, file.Error());
     }
     // As late as it can be: whatever another program wrote until now is noticed and kept.
-    if (options.expected != nullptr && FingerprintOf(target.folder.Get(), target.name) != *options.expected) {
+    if (options.expected != nullptr && !StillAsRead(target.folder.Get(), target.name, *options.expected)) {
         return Refused(path, FileProblem::Kind::ChangedMeanwhile,
                        "was changed by another program since it was read");
     }

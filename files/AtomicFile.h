@@ -16,6 +16,8 @@ struct AtomicWriteOptions {
     bool ownFileOnly = false;
     // Replaces the target only while it is still this file (a fingerprint without `exists`: only while
     // there is none), so that what another program wrote since it was read is not silently overwritten.
+    // Whatever lies there is read only as far as the size read, so a file swapped for a huge one costs
+    // nothing.
     const FileSnapshot* expected = nullptr;
     // Receives the fingerprint of the file written.
     FileSnapshot* written = nullptr;
@@ -25,20 +27,19 @@ struct AtomicWriteOptions {
 // temporary file beside the target, which is renamed over the target only once it is complete. A failed
 // write leaves an existing file as it was and removes the temporary file.
 //
-// The target's folder is opened once, and the temporary file is created, renamed and synced through that
-// descriptor, so that nothing is looked up by name again while the file is written. Only a regular file is
-// replaced: a target that is a directory, a FIFO, a device or anything else is refused. A symbolic link is
-// followed once, and the file it leads to is replaced where it lies, the link staying; a link that leads
-// nowhere is refused, not turned into a file of its own. As the kernel does with protected_symlinks, a link
-// in a folder that is sticky or that everybody may write to is followed only when it belongs to the user or
-// to the folder's owner: anybody may plant a link there, and root would otherwise replace whatever file it
-// names. The temporary file is private while it is written (mode 0600, or the existing target's mode where
-// that is stricter) and gets the target's permission bits (those of a new file: 0666 less the umask) and,
-// where the process may, its owner and group only through its open descriptor. The new file's bytes reach
-// the disk before the rename, and the rename reaches it before the function returns, so that a crash or a
-// power loss at any moment leaves the old file or the new one, never an empty one. Returns an empty string
-// on success, otherwise the reason, starting with the path; `problem`, when given, receives the reason as a
-// kind.
+// The target's folder is reached as PathWalker walks it (one folder at a time from a descriptor held open,
+// refusing at any step a folder or link of another user, and naming it), and the temporary file is
+// created, renamed and synced through that descriptor, so that nothing is looked up by name again while the
+// file is written. Only a regular file is replaced: a target that is a directory, a FIFO, a device or
+// anything else is refused. A symbolic link at the end is followed as the walk follows links (only one of
+// the user, of root or of the folder's owner), and the file it leads to is replaced where it lies, the link
+// staying; a link that leads nowhere is refused, not turned into a file of its own. The temporary file is
+// private while it is written (mode 0600, or the existing target's mode where that is stricter) and gets
+// the target's permission bits (those of a new file: 0666 less the umask) and, where the process may, its
+// owner and group only through its open descriptor. The new file's bytes reach the disk before the rename,
+// and the rename reaches it before the function returns, so that a crash or a power loss at any moment
+// leaves the old file or the new one, never an empty one. Returns an empty string on success, otherwise the
+// reason, starting with the path; `problem`, when given, receives the reason as a kind.
 [[nodiscard]] std::string WriteFileAtomically(const std::filesystem::path& path,
                                               std::span<const std::uint8_t> bytes,
                                               FileProblem* problem = nullptr,

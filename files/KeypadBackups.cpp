@@ -6,7 +6,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -16,6 +15,8 @@
 #include <utility>
 
 #include "files/AtomicFile.h"
+#include "files/Descriptor.h"
+#include "files/PathWalk.h"
 #include "model/PrintableText.h"
 
 namespace r27 {
@@ -61,25 +62,6 @@ std::size_t StampOf(std::string_view name) {
     }
     return 0;
 }
-
-// A folder held open; closed with its owner.
-class Folder {
-public:
-    explicit Folder(int descriptor) : descriptor(descriptor) {}
-    ~Folder() {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    int Get() const { return descriptor; }
-    bool IsOpen() const { return descriptor >= 0; }
-
-private:
-    int descriptor;
-};
 
 // A backup in the folder and when it was taken.
 struct Backup {
@@ -158,20 +140,6 @@ BackupResult Failed(const fs::path& path, const std::string& what, int error) {
     return result;
 }
 
-// Creates the folder and each missing parent, private to the user. An existing folder keeps the mode its
-// owner gave it.
-int CreatePrivateFolder(const fs::path& folder) {
-    fs::path partial;
-    for (const fs::path& part : folder) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST) {
-            continue;
-        }
-        return errno;
-    }
-    return 0;
-}
-
 std::string Stamp(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm utc{};
@@ -235,19 +203,7 @@ std::optional<fs::path> BackupFolderFor(const char* xdgDataHome, const char* hom
 }
 
 std::optional<fs::path> BackupFolder() {
-    const char* home = std::getenv("HOME");
-    std::string fromUserDatabase;
-    if (home == nullptr || *home == '\0') {
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        std::vector<char> buffer(16384);
-        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-            found != nullptr && found->pw_dir != nullptr) {
-            fromUserDatabase = found->pw_dir;
-            home = fromUserDatabase.c_str();
-        }
-    }
-    return BackupFolderFor(std::getenv("XDG_DATA_HOME"), home);
+    return BackupFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 bool IsBackupName(const std::string& name) {
@@ -263,7 +219,7 @@ bool IsBackupName(const std::string& name) {
 
 std::vector<fs::path> ListBackups(const fs::path& folder) {
     std::vector<fs::path> paths;
-    const Folder opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (opened.IsOpen()) {
         for (const Backup& backup : BackupsIn(opened.Get())) {
             paths.push_back(folder / backup.name);
@@ -274,40 +230,38 @@ std::vector<fs::path> ListBackups(const fs::path& folder) {
 
 BackupResult WriteBackup(const fs::path& folder, const KeytableData& data,
                          std::chrono::system_clock::time_point when) {
-    if (const int error = CreatePrivateFolder(folder); error != 0) {
-        return Failed(folder, "cannot create the folder", error);
-    }
-    // Held open from here on, so that every file is written, listed and removed in the folder checked.
-    const Folder opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!opened.IsOpen()) {
-        return Failed(folder, "cannot create the folder", errno);
-    }
-    struct stat info {};
-    if (::fstat(opened.Get(), &info) != 0) {
-        return Failed(folder, "cannot create the folder", errno);
+    // Walked one folder at a time and held open from there on, so that every file is written, listed and
+    // removed in the folder checked.
+    PathRefusal refusal;
+    const auto opened = OpenSafeFolder(folder, refusal, 0700, "cannot create the folder");
+    if (!opened) {
+        BackupResult result;
+        result.error = std::move(refusal.text);
+        result.problem = std::move(refusal.problem);
+        return result;
     }
     // Another user's folder (a data folder of theirs that root was given) is theirs to fill and to swap
     // files in while root writes.
-    if (info.st_uid != ::geteuid()) {
+    if (opened->owner != ::geteuid()) {
         BackupResult result;
         result.error = DisplayPath(folder) + ": belongs to another user";
         result.problem = FileProblem{FileProblem::Kind::NotOwnFile, 0, 0};
         return result;
     }
     int error = 0;
-    const auto name = ReserveName(opened.Get(), Stamp(when), error);
+    const int descriptor = opened->descriptor.Get();
+    const auto name = ReserveName(descriptor, Stamp(when), error);
     if (!name) {
         return Failed(folder, "cannot create a file in the folder", error);
     }
     BackupResult result;
-    result.error =
-        WriteFileAtomicallyIn(opened.Get(), folder, *name, SerializeKeytable(data), &result.problem);
+    result.error = WriteFileAtomicallyIn(descriptor, folder, *name, SerializeKeytable(data), &result.problem);
     if (!result.error.empty()) {
-        ::unlinkat(opened.Get(), name->c_str(), 0);
+        ::unlinkat(descriptor, name->c_str(), 0);
         return result;
     }
     result.file = folder / *name;
-    RemoveAllButNewest(opened.Get(), *name,
+    RemoveAllButNewest(descriptor, *name,
                        std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count());
     return result;
 }

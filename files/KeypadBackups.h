@@ -24,8 +24,9 @@ inline constexpr std::size_t KeptBackupCount = 20;
 // empty or not absolute (as the XDG base directory rules ask). None when there is no absolute home folder
 // either. `xdgDataHome` and `home` may be null.
 std::optional<std::filesystem::path> BackupFolderFor(const char* xdgDataHome, const char* home);
-// The same from this process's environment, taking the home folder from the user database when HOME is
-// unset.
+// The same from this process's environment. Without HOME (and XDG_DATA_HOME) there is none: a home folder
+// guessed from elsewhere could be a folder of the system's (a service's "/"), where nothing of the user's
+// belongs.
 std::optional<std::filesystem::path> BackupFolder();
 
 // Whether `name` is the name of a backup (a date, a time, an optional "-N" suffix, ".r27", in either form).
@@ -43,8 +44,9 @@ struct BackupResult {
 };
 
 // Writes `data` as a new backup in `folder`, created (with every missing parent) private to the user,
-// 0700; a folder that is not the user's own is refused. The folder is opened once, and every file is
-// written, listed and removed through it. The name is the UTC time of `when`; a name already taken gets a
+// 0700; a folder that is not the user's own is refused, and so is a folder or link of another user on the
+// way to it (see PathWalker), by its place. The folder is opened once, and every file is written, listed and
+// removed through it. The name is the UTC time of `when`; a name already taken gets a
 // suffix ("-2", "-3", ...), so no backup is ever overwritten. The file is written through the atomic
 // writer; then every backup but the newest KeptBackupCount is removed: the backup just taken counts as the
 // newest whatever its name says, and one dated more than a day after it (from a clock that was wrong) as

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <utility>
 
 namespace r27 {
 
@@ -15,8 +17,10 @@ struct FileProblem {
         NotRegularFile,
         // A symbolic link to a file that does not exist.
         LinkToNothing,
-        // A symbolic link that is not followed: another user's, in a folder where others may write.
+        // A symbolic link that is not followed: another user's (see `place`).
         ForeignLink,
+        // A folder on the way to the file that belongs to another user (see `place`).
+        ForeignFolder,
         // A file (or folder) of another user, where only one of the user's own will do.
         NotOwnFile,
         // A file that another program changed since it was read.
@@ -32,9 +36,15 @@ struct FileProblem {
         WrongImageSize,
     };
 
+    FileProblem() = default;
+    FileProblem(Kind kind, int systemError, std::size_t count, std::string place = {})
+        : kind(kind), systemError(systemError), count(count), place(std::move(place)) {}
+
     Kind kind = Kind::None;
     int systemError = 0;
     std::size_t count = 0;
+    // Where a path was refused when that is not the file itself: a folder or link on the way to it.
+    std::string place;
 
     friend bool operator==(const FileProblem&, const FileProblem&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace r27 {
 namespace {
@@ -44,11 +45,28 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text) {
     return {point, length};
 }
 
+// The format controls (Unicode's general category Cf: the marks and isolates that reorder text, the
+// invisible joiners and separators, the byte order mark, the tags, ...) and the line and paragraph
+// separators: each either changes how the text around it shows or shows as nothing at all, so that two
+// names that look alike could be different files.
+constexpr std::pair<char32_t, char32_t> InvisibleOrReordering[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+    {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
 bool IsHiddenControl(char32_t point) {
-    const bool c1 = point >= 0x80 && point <= 0x9F;
-    const bool embeddingOrOverride = point >= 0x202A && point <= 0x202E;
-    const bool isolate = point >= 0x2066 && point <= 0x2069;
-    return c1 || embeddingOrOverride || isolate;
+    if (point >= 0x80 && point <= 0x9F) {
+        return true;
+    }
+    for (const auto& [first, last] : InvisibleOrReordering) {
+        if (point >= first && point <= last) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -74,7 +92,8 @@ std::string EscapeControlCharacters(std::string_view text) {
             out += static_cast<char>(c);
         } else if (const auto [point, length] = DecodeUtf8(text.substr(i)); length != 0) {
             if (IsHiddenControl(point)) {
-                std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(point));
+                std::snprintf(escape, sizeof escape, point > 0xFFFF ? "\\U%08X" : "\\u%04X",
+                              static_cast<unsigned>(point));
                 out += escape;
             } else {
                 out.append(text.substr(i, length));

@@ -50,7 +50,7 @@ CDialogCellTime::CDialogCellTime(QWidget* parent) : QDialog(parent) {
 
     timeList->addItem(QStringLiteral("0ms"));
     for (int position = 1; position < TimeCount; ++position) {
-        timeList->addItem(QStringLiteral("%1 ms").arg(position * 100));
+        timeList->addItem(QStringLiteral("%1 ms").arg(CellTimeoutMilliseconds(std::uint8_t(position))));
     }
 
     connect(okButton, &QPushButton::clicked, this, &CDialogCellTime::OnOk);
@@ -128,8 +128,8 @@ void CDialogCellTime::CheckTypedTime() {
     QString reason;
     if (!reading.empty && !reading.position) {
         reason = LoadLangString(text::TimeOutRefused, tag);
-    } else if (reading.position && int(*reading.position) * 100 != reading.milliseconds) {
-        reason = LoadLangString(text::TimeOutRounded, tag).arg(int(*reading.position) * 100);
+    } else if (reading.position && CellTimeoutMilliseconds(*reading.position) != reading.milliseconds) {
+        reason = LoadLangString(text::TimeOutRounded, tag).arg(CellTimeoutMilliseconds(*reading.position));
     }
     reasonLabel->setText(reason);
     okButton->setEnabled(reading.empty || reading.position.has_value());

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 // The built-in table lives in a resource of this static library; nothing else refers to it, so it must be
@@ -47,6 +48,31 @@ struct ModuleReading {
     LanguageModule module;
 };
 
+std::optional<std::int64_t>& HeldTimeNs() {
+    static std::optional<std::int64_t> held;
+    return held;
+}
+
+// The file's identity as the lookup compares it: with its times held still by the test seam, a file
+// rewritten in place with as many bytes keeps its identity, as it does within one tick of a coarse clock.
+FileIdentity ModuleIdentity(const RegularFile& file) {
+    FileIdentity identity = file.Identity();
+    if (const auto held = HeldTimeNs()) {
+        identity.modifiedNs = *held;
+        identity.changedNs = *held;
+    }
+    return identity;
+}
+
+std::int64_t NowNs() {
+    if (const auto held = HeldTimeNs()) {
+        return *held;
+    }
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::size_t ContentHash(const std::vector<std::uint8_t>& bytes) {
     return std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -61,14 +87,13 @@ std::size_t ContentHash(const std::vector<std::uint8_t>& bytes) {
 const LanguageModule* CachedModule(const QString& path, RegularFile& file) {
     static std::map<QString, ModuleReading> cache;
     const auto found = cache.find(path);
-    const bool sameFile = found != cache.end() && file.Status() == FileOpenStatus::Ok &&
-                          found->second.identity == file.Identity();
+    const FileIdentity identity = ModuleIdentity(file);
+    const bool sameFile =
+        found != cache.end() && file.Status() == FileOpenStatus::Ok && found->second.identity == identity;
     if (sameFile && found->second.identity.changedNs + TimestampGranularityNs < found->second.readAtNs) {
         return &found->second.module;
     }
-    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
+    const std::int64_t now = NowNs();
     std::vector<std::uint8_t> bytes;
     if (!ReadModuleFile(file, bytes)) {
         cache.erase(path);
@@ -81,7 +106,7 @@ const LanguageModule* CachedModule(const QString& path, RegularFile& file) {
             QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
         reading.contentHash = hash;
     }
-    reading.identity = file.Identity();
+    reading.identity = identity;
     reading.readAtNs = now;
     return &reading.module;
 }
@@ -152,6 +177,13 @@ std::vector<QString> LanguageModuleDirectories() {
         return directories;
     }
     return {GetExeDirectory(), QFile::decodeName(R27_LANGUAGE_DATA_DIR)};
+}
+
+void HoldModuleTimestampsForTesting(bool hold) {
+    HeldTimeNs().reset();
+    if (hold) {
+        HeldTimeNs() = NowNs();
+    }
 }
 
 void SetLanguageModuleDirectoryForTesting(const QString& directory, const QString& dataDirectory) {

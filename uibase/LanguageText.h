@@ -63,6 +63,10 @@ QString GetExeDirectory();
 // `directory` and, when not empty, `dataDirectory`; an empty `directory` brings the real folders back.
 std::vector<QString> LanguageModuleDirectories();
 void SetLanguageModuleDirectoryForTesting(const QString& directory, const QString& dataDirectory = QString());
+// For tests: holds time still for the module lookup, as on a file system whose clock does not tick between
+// two writes: from now on every module's modification and change times, and the clock the lookup compares
+// them with, stay at this moment. False lets time pass again.
+void HoldModuleTimestampsForTesting(bool hold);
 
 // The path of the module file for `tag` in the first of those folders that holds a file of that name, or in
 // the first folder when none does: ".lang" is appended when the tag has no extension of its own.

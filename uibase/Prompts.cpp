@@ -1,5 +1,7 @@
 #include "uibase/Prompts.h"
 
+#include "files/OwnFile.h"
+#include "model/DebugOutput.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
@@ -16,6 +18,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -24,6 +27,8 @@
 #include <sys/statfs.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 namespace r27 {
@@ -96,6 +101,52 @@ private:
     QMimeDatabase mimeTypes;
 };
 
+std::filesystem::path LocalFile(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Where Qt's dialogs keep their state when the user's configuration folder cannot serve; gone with the run.
+QString PrivateQtSettingsFolder() {
+    static const QTemporaryDir folder;
+    return folder.isValid() ? folder.path() : QString();
+}
+
+// Qt's file dialog reads and writes its own settings, <configuration folder>/QtProject.conf, through
+// QSettings, which would wait for good on a FIFO put there (and the window with it), read a huge file
+// whole, create the file at the root of the file system without a home folder, and, for root given
+// another user's folders (sudo -E), write where that user's links lead. So before each dialog the file is
+// looked at as the editor's own settings are: unless it is missing or a regular file of the user's own,
+// of modest size, reached through nobody else's folders or links, Qt keeps its dialog state in a private
+// folder for the run.
+void KeepQtSettingsUsable() {
+    constexpr std::size_t MaxQtSettingsSize = 1 << 20;
+    const QString xdgConfigHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString home = qEnvironmentVariable("HOME");
+    QString folder;
+    if (QDir::isAbsolutePath(xdgConfigHome)) {
+        folder = xdgConfigHome;
+    } else if (QDir::isAbsolutePath(home)) {
+        folder = home + QStringLiteral("/.config");
+    }
+    std::string reason = "there is no configuration folder";
+    if (!folder.isEmpty()) {
+        const OwnFileReading reading =
+            ReadOwnFile(LocalFile(folder + QStringLiteral("/QtProject.conf")), MaxQtSettingsSize);
+        if (reading.status != OwnFileReading::Status::Refused) {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+            return;
+        }
+        reason = reading.refusal.text;
+    }
+    static std::string told;
+    if (std::exchange(told, reason) != reason) {
+        DebugOutput("Qt's settings: " + reason + "; the file dialogs keep their state for this run only\n");
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, PrivateQtSettingsFolder());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, PrivateQtSettingsFolder());
+}
+
 // Qt remembers the folder a file dialog was left in, for the next one and across runs in its own settings;
 // one of the kernel's folders left there by an earlier run would be where the next dialog starts listing.
 void ForgetPseudoFolderOfQt() {
@@ -117,6 +168,7 @@ QString StartFolder(const QString& requested) {
 }
 
 QString RunFileDialog(const FileDialogRequest& request) {
+    KeepQtSettingsUsable();
     ForgetPseudoFolderOfQt();
     // Declared first, so that it outlives the dialog's file system thread.
     NameOnlyIconProvider iconProvider;

@@ -149,7 +149,7 @@ inline constexpr int FnCopyCompleted = 3701;
 inline constexpr int FnCopiesCompleted = 3702;
 inline constexpr int ModifierNeedsKeyboardKey = 3703;
 // The keypad's status in the status bar (%1 a status, %2 the emulator's state file), and the connection
-// check with what to do for each of its verdicts.
+// check with what to do for each of its verdicts and what it says while it checks.
 inline constexpr int StatusNoKeypad = 3850;
 inline constexpr int StatusReady = 3851;
 inline constexpr int StatusNoAccess = 3852;
@@ -169,6 +169,7 @@ inline constexpr int CheckSessionNotServed = 3865;
 inline constexpr int CheckRuleNotApplied = 3866;
 inline constexpr int CheckCannotOpen = 3867;
 inline constexpr int CheckEmulatorUnusable = 3868;
+inline constexpr int CheckRunning = 3869;
 // The about box's license notice.
 inline constexpr int AboutLicenseNotice = 3930;
 // Texts that every window shows in its language: the key dialog's labels of the modifier and macro lists,
@@ -195,8 +196,9 @@ inline constexpr int AboutVersion = 3819;
 inline constexpr int AboutLicense = 3820;
 inline constexpr int AboutBackups = 3821;
 inline constexpr int AboutNoBackupFolder = 3822;
-// Why a file is not written (refused links, files of others, files changed meanwhile), the wait for a
-// keypad another program uses, and what a failed or partial transfer left (%1 the backup, the settings).
+// Why a file is not written (refused links, files of others, files changed meanwhile; a folder or link of
+// another user on the way, %1 its place), the wait for a keypad another program uses (%1 the program, %2
+// its process), and what a failed or partial transfer left (%1 the backup, the settings).
 inline constexpr int FileIsForeignLink = 3720;
 inline constexpr int FileOfAnotherUser = 3721;
 inline constexpr int FileChangedMeanwhile = 3722;
@@ -208,6 +210,9 @@ inline constexpr int DownloadSettingsKept = 3727;
 inline constexpr int SettingsPointingDevice = 3728;
 inline constexpr int SettingsCustomBytes = 3729;
 inline constexpr int SettingsLockKeys = 3730;
+inline constexpr int FileWayPassesForeignFolder = 3731;
+inline constexpr int FileWayPassesForeignLink = 3732;
+inline constexpr int TransferWaitingFor = 3733;
 // The key dialogs: the hint in the empty search field, a search without a match, the title that names the
 // key (%1 the dialog's title, %2 the key's number, %3 its layer), and the headings of the key list's groups,
 // one after the other in the order of the groups (letters first).

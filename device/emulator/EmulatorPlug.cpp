@@ -6,8 +6,14 @@
 
 namespace r27 {
 
-bool PlugEmulatedKeypad(const std::filesystem::path& file, bool plugged, std::string& error) {
-    const auto lock = StateFileLock::Acquire(file, error);
+bool PlugEmulatedKeypad(const std::filesystem::path& file, bool plugged, std::string& error,
+                        const WaitObserver& waiting) {
+    // Before the lock, so that nothing is created beside a file that is refused.
+    error = CheckKeypadStateFile(file);
+    if (!error.empty()) {
+        return false;
+    }
+    const auto lock = StateFileLock::Acquire(file, error, waiting);
     if (!lock) {
         return false;
     }

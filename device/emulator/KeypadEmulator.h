@@ -71,7 +71,7 @@ public:
     const std::string& StateError() const { return stateError; }
     std::string FailureReason() const override { return stateError; }
     // Called when the state file's lock is held by another program and the keypad waits for it.
-    std::function<void()> SetWaitObserver(std::function<void()> observer) override {
+    WaitObserver SetWaitObserver(WaitObserver observer) override {
         return std::exchange(waitObserver, std::move(observer));
     }
 
@@ -135,7 +135,7 @@ private:
     // The state file as this keypad last read or wrote it.
     FileSnapshot stateFingerprint;
     std::optional<StateFileLock> sessionLock;
-    std::function<void()> waitObserver;
+    WaitObserver waitObserver;
     std::string stateError;
     std::map<HidHandle, OpenDevice> handles;
     std::vector<Device> lastEnumeration;

@@ -2,13 +2,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
 
+#include "files/PathWalk.h"
 #include "model/PrintableText.h"
 
 namespace r27 {
@@ -18,6 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view LockSuffix = ".lock";
 constexpr std::size_t MaximumNameLength = 255;
+// "<process id> <program>\n": far less than this.
+constexpr std::size_t MaximumHolderText = 256;
+constexpr std::size_t MaximumProgramName = 64;
 
 std::function<void()>& WaitHook() {
     static std::function<void()> hook;
@@ -37,6 +43,44 @@ std::string ShortenedLockName(const std::string& name) {
     return name.substr(0, keep) + digits + std::string(LockSuffix);
 }
 
+// Tells whoever waits for the lock who holds it.
+void NoteHolder(int descriptor) {
+    const std::string text = std::to_string(::getpid()) + " " +
+                             std::string(program_invocation_short_name).substr(0, MaximumProgramName) + "\n";
+    // Only a courtesy to those who wait: the lock holds whatever becomes of the note.
+    [[maybe_unused]] const bool noted =
+        ::ftruncate(descriptor, 0) == 0 && ::pwrite(descriptor, text.data(), text.size(), 0) >= 0;
+}
+
+// Who holds the lock, as the holder noted it; unknown when the note is missing, damaged or left by a
+// program that has gone (one that held the lock before, or one that did not note itself).
+KeypadHolder HolderOf(int descriptor) {
+    char buffer[MaximumHolderText];
+    const ssize_t length = ::pread(descriptor, buffer, sizeof buffer, 0);
+    if (length <= 0) {
+        return {};
+    }
+    const std::string_view text(buffer, static_cast<std::size_t>(length));
+    const std::size_t space = text.find(' ');
+    const std::size_t end = text.find('\n');
+    if (space == std::string_view::npos || end == std::string_view::npos || space == 0 || end <= space + 1 ||
+        space > 9) {
+        return {};
+    }
+    long process = 0;
+    for (const char c : text.substr(0, space)) {
+        if (c < '0' || c > '9') {
+            return {};
+        }
+        process = process * 10 + (c - '0');
+    }
+    if (process <= 0 || (::kill(static_cast<pid_t>(process), 0) != 0 && errno != EPERM)) {
+        return {};
+    }
+    const std::string_view program = text.substr(space + 1, std::min(end - space - 1, MaximumProgramName));
+    return {EscapeControlCharacters(program), process};
+}
+
 } // namespace
 
 fs::path StateFileLock::LockFileFor(const fs::path& stateFile) {
@@ -48,17 +92,25 @@ fs::path StateFileLock::LockFileFor(const fs::path& stateFile) {
 }
 
 std::optional<StateFileLock> StateFileLock::Acquire(const fs::path& stateFile, std::string& error,
-                                                    const std::function<void()>& waiting) {
+                                                    const WaitObserver& waiting) {
     const fs::path lockFile = LockFileFor(stateFile);
+    constexpr const char* What = "cannot lock the keypad emulator's state file";
     auto fail = [&](int code) {
-        error = DisplayPath(lockFile) +
-                ": cannot lock the keypad emulator's state file: " + std::generic_category().message(code);
+        error = DisplayPath(lockFile) + ": " + What + ": " + std::generic_category().message(code);
         return std::nullopt;
     };
-    // Read access is all a lock needs; the file is never followed through a link nor opened if it is no
-    // regular file, and the open does not wait on a FIFO.
-    const int descriptor =
-        ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    // The folder is reached as every file the programs write is: nobody else's folder or link on the way.
+    PathRefusal refusal;
+    const auto folder = OpenSafeFolder(lockFile.parent_path(), refusal, std::nullopt, What);
+    if (!folder) {
+        error = refusal.text;
+        return std::nullopt;
+    }
+    const std::string name = lockFile.filename().string();
+    // Private to the user: anyone who may open a lock file may hold its lock for good. It is never followed
+    // through a link nor opened if it is no regular file, and the open does not wait on a FIFO.
+    const int descriptor = ::openat(folder->descriptor.Get(), name.c_str(),
+                                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (descriptor < 0) {
         const int openError = errno;
         if (openError == ELOOP) {
@@ -67,8 +119,7 @@ std::optional<StateFileLock> StateFileLock::Acquire(const fs::path& stateFile, s
         }
         // A program that may not create files in the state file's folder cannot save the state either, so
         // it can change nothing another program relies on: it goes ahead without the lock, as a reader.
-        const fs::path folder = lockFile.parent_path().empty() ? fs::path(".") : lockFile.parent_path();
-        if (::access(folder.c_str(), W_OK) != 0) {
+        if (::faccessat(folder->descriptor.Get(), ".", W_OK, AT_EACCESS) != 0) {
             return StateFileLock(-1);
         }
         return fail(openError);
@@ -86,23 +137,27 @@ std::optional<StateFileLock> StateFileLock::Acquire(const fs::path& stateFile, s
         error = DisplayPath(lockFile) + ": not a lock file of this user (it belongs to another user)";
         return std::nullopt;
     }
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-        return lock;
-    }
-    if (errno != EWOULDBLOCK) {
+    // A lock file of an earlier version, open to all.
+    if ((info.st_mode & 077) != 0 && ::fchmod(descriptor, 0600) != 0) {
         return fail(errno);
     }
-    if (const auto& hook = WaitHook()) {
-        hook();
-    }
-    if (waiting) {
-        waiting();
-    }
-    while (::flock(descriptor, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) {
             return fail(errno);
         }
+        if (const auto& hook = WaitHook()) {
+            hook();
+        }
+        if (waiting) {
+            waiting(HolderOf(descriptor));
+        }
+        while (::flock(descriptor, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                return fail(errno);
+            }
+        }
     }
+    NoteHolder(descriptor);
     return lock;
 }
 

@@ -56,6 +56,18 @@ struct HidReadResult {
     std::size_t length = 0;
 };
 
+// The program that has the keypad open while another one waits for it, as far as that can be learned:
+// an empty name and process 0 when it cannot.
+struct KeypadHolder {
+    std::string program;
+    long processId = 0;
+
+    friend bool operator==(const KeypadHolder&, const KeypadHolder&) = default;
+};
+
+// Called once when opening the keypad has to wait for the program holding it.
+using WaitObserver = std::function<void(const KeypadHolder& holder)>;
+
 // The transport under the keypad protocol: list the HID interfaces present, open one, write a report, read
 // a report with a time-out, close. Reports are in the form "report number, then payload" in both
 // directions. CHidDevice speaks the protocol over this and nothing else, so that a keypad emulator or a
@@ -87,7 +99,7 @@ public:
     // Sets what is called when opening has to wait for another program that has the keypad (as an emulated
     // keypad waits for its state file); returns the function set before. A backend that never waits keeps
     // nothing.
-    virtual std::function<void()> SetWaitObserver(std::function<void()> /*observer*/) { return {}; }
+    virtual WaitObserver SetWaitObserver(WaitObserver /*observer*/) { return {}; }
     // Why the keypad failed where the backend knows more than "no answer" (an emulated keypad's state file
     // that is damaged or was changed by another program), naming the file; empty otherwise.
     virtual std::string FailureReason() const { return {}; }

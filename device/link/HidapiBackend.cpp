@@ -121,6 +121,13 @@ HidOpenError NodeOpenError(const std::string& devicePath) {
     return errno == EACCES || errno == EPERM ? HidOpenError::PermissionDenied : HidOpenError::Other;
 }
 
+HidOpenError NodeAccessCheck(const std::string& devicePath) {
+    if (::faccessat(AT_FDCWD, devicePath.c_str(), R_OK | W_OK, AT_EACCESS) == 0) {
+        return HidOpenError::None;
+    }
+    return errno == EACCES || errno == EPERM ? HidOpenError::PermissionDenied : HidOpenError::Other;
+}
+
 std::string HidrawInterfaceString(const std::string& devicePath) {
     const auto directory = HidrawClassDirectory(devicePath);
     if (directory.empty()) {
@@ -223,11 +230,7 @@ HidHandle HidapiBackend::OpenPath(const std::string& path, HidAccess access) {
 }
 
 HidOpenError HidapiBackend::AccessCheck(const std::string& path) {
-    // With the effective ids, as the open would be checked.
-    if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0) {
-        return HidOpenError::None;
-    }
-    return errno == EACCES || errno == EPERM ? HidOpenError::PermissionDenied : HidOpenError::Other;
+    return NodeAccessCheck(path);
 }
 
 std::optional<HidAttributes> HidapiBackend::Attributes(HidHandle handle) {

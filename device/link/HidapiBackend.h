@@ -55,6 +55,11 @@ bool ReportDescriptorUsesReportIds(std::span<const std::uint8_t> descriptor);
 // EPERM: a permission problem; anything else is not); None when it can be opened now.
 HidOpenError NodeOpenError(const std::string& devicePath);
 
+// Whether this process may open a device node for reading and writing, asked of the system without opening
+// it (with the effective ids, as the open would be checked): the one answer that a command's backend, the
+// window's status and the connection check all take.
+HidOpenError NodeAccessCheck(const std::string& devicePath);
+
 // The USB interface string of a hidraw node (/dev/hidrawN), from sysfs; empty when there is none.
 std::string HidrawInterfaceString(const std::string& devicePath);
 

@@ -3,34 +3,45 @@
 #include <algorithm>
 #include <set>
 
-#include "device/link/CHidDevice.h"
-
 namespace r27 {
 
-KeypadPresence LearnKeypadPresence(HidBackend& backend) {
+bool KeypadSighting::Complete() const {
+    return std::none_of(paths.begin(), paths.end(), [](const std::string& path) { return path.empty(); });
+}
+
+KeypadSighting SightKeypad(const std::vector<HidInterfaceInfo>& interfaces, bool deviceSeen,
+                           const AccessQuestion& access) {
+    KeypadSighting sighting;
+    sighting.found = deviceSeen;
     std::set<std::string> seenPaths;
-    std::size_t counted = 0;
-    std::string configPath;
-    for (const HidInterfaceInfo& info : backend.Enumerate()) {
+    for (const HidInterfaceInfo& info : interfaces) {
+        // hidraw lists one entry per top-level collection, all under the same path.
         if (!seenPaths.insert(info.path).second || info.attributes.vendorId != KeypadVendorId ||
             info.attributes.productId != KeypadProductId) {
             continue;
         }
+        sighting.found = true;
         const auto name = std::find(InterfaceNames.begin(), InterfaceNames.end(), info.interfaceName);
-        if (name == InterfaceNames.end()) {
-            continue;
-        }
-        ++counted;
-        // With two keypads, a command talks to the interface enumerated last.
-        if (static_cast<std::size_t>(name - InterfaceNames.begin()) == ConfigInterfaceSlot) {
-            configPath = info.path;
+        if (name != InterfaceNames.end()) {
+            sighting.paths[static_cast<std::size_t>(name - InterfaceNames.begin())] = info.path;
         }
     }
-    if (counted < InterfaceSlotCount || configPath.empty()) {
-        return KeypadPresence::NoKeypad;
+    if (!sighting.found) {
+        return sighting;
     }
-    return backend.AccessCheck(configPath) == HidOpenError::None ? KeypadPresence::Ready
-                                                                 : KeypadPresence::NoAccess;
+    if (const std::string& config = sighting.paths[ConfigInterfaceSlot]; !config.empty()) {
+        sighting.access = access(config);
+    }
+    sighting.presence = sighting.Complete() && sighting.access == HidOpenError::None
+                            ? KeypadPresence::Ready
+                            : KeypadPresence::NoAccess;
+    return sighting;
+}
+
+KeypadPresence LearnKeypadPresence(HidBackend& backend) {
+    return SightKeypad(backend.Enumerate(), false,
+                       [&backend](const std::string& path) { return backend.AccessCheck(path); })
+        .presence;
 }
 
 } // namespace r27

@@ -20,13 +20,13 @@ class OpenKeypad {
 public:
     explicit OpenKeypad(CHidDevice& device, const TransferMonitor& monitor = {}) : device(device) {
         HidBackend& backend = device.Backend();
-        std::function<void()> before = backend.SetWaitObserver({});
-        backend.SetWaitObserver([&monitor, before] {
+        WaitObserver before = backend.SetWaitObserver({});
+        backend.SetWaitObserver([&monitor, before](const KeypadHolder& holder) {
             if (before) {
-                before();
+                before(holder);
             }
             if (monitor.progress) {
-                monitor.progress(TransferProgress{TransferStep::Waiting, 0, 0, 0, 0, false});
+                monitor.progress(TransferProgress{TransferStep::Waiting, 0, 0, 0, 0, false, holder});
             }
         });
         count = device.Open();
@@ -75,14 +75,14 @@ public:
               bool cancellable = false) {
         if (monitor.progress) {
             monitor.progress(
-                TransferProgress{step, block, blockCount, std::min(done, total), total, cancellable});
+                TransferProgress{step, block, blockCount, std::min(done, total), total, cancellable, {}});
         }
         ++done;
     }
     // A step that makes no exchange.
     void Note(TransferStep step, bool cancellable) {
         if (monitor.progress) {
-            monitor.progress(TransferProgress{step, 0, 0, std::min(done, total), total, cancellable});
+            monitor.progress(TransferProgress{step, 0, 0, std::min(done, total), total, cancellable, {}});
         }
     }
     bool CancelRequested() const { return monitor.cancelRequested && monitor.cancelRequested(); }

@@ -60,6 +60,8 @@ struct TransferProgress {
     std::size_t total = 0;
     // Whether a cancel request is still heeded: not once the erase of an upload has been sent.
     bool cancellable = false;
+    // Step Waiting: for whom.
+    KeypadHolder holder;
 };
 
 // Both functions are called on the thread that runs the transfer, between exchanges; either may be empty.

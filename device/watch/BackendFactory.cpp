@@ -24,7 +24,7 @@ std::optional<std::chrono::milliseconds> ParseEmulatorLatency(std::string_view t
     return std::chrono::milliseconds(value);
 }
 
-std::unique_ptr<HidBackend> CreateBackendFromEnvironment(std::string& error, std::function<void()> waiting) {
+std::unique_ptr<HidBackend> CreateBackendFromEnvironment(std::string& error, WaitObserver waiting) {
     const char* stateFile = std::getenv("R27_EMULATOR");
     if (stateFile == nullptr || *stateFile == '\0') {
         return std::make_unique<HidapiBackend>();

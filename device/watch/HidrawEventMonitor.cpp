@@ -2,7 +2,7 @@
 
 #include <libudev.h>
 
-#include "device/check/ConnectionCheck.h"
+#include "device/check/UdevRules.h"
 
 namespace r27 {
 
@@ -17,6 +17,7 @@ std::unique_ptr<HidrawEventMonitor> HidrawEventMonitor::Start() {
     udev_monitor* monitor = udev_monitor_new_from_netlink(context, "udev");
     if (monitor == nullptr ||
         udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0 ||
+        udev_monitor_filter_add_match_subsystem_devtype(monitor, "usb", "usb_device") < 0 ||
         udev_monitor_enable_receiving(monitor) < 0 || udev_monitor_get_fd(monitor) < 0) {
         if (monitor != nullptr) {
             udev_monitor_unref(monitor);

@@ -7,9 +7,10 @@ struct udev_monitor;
 
 namespace r27 {
 
-// udev's announcements of hidraw nodes that come, go or change, through a descriptor that becomes readable
-// when one is waiting, so that a caller can wait on it with the rest of its events. Announcements come
-// after udev has applied its rules, so a node's rights are final by then.
+// udev's announcements of hidraw nodes and USB devices that come, go or change (a USB device, for a keypad
+// whose hidraw nodes never come), through a descriptor that becomes readable when one is waiting, so that a
+// caller can wait on it with the rest of its events. Announcements come after udev has applied its rules,
+// so a node's rights are final by then.
 class HidrawEventMonitor {
 public:
     // None where udev is not running (nothing would be announced) or the monitor cannot be set up.

@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 
-#include "device/emulator/EmulatorPlug.h"
-#include "device/emulator/KeypadEmulator.h"
+#include "device/check/EmulatorLook.h"
+#include "device/check/KeypadNodes.h"
 #include "device/link/HidapiBackend.h"
+#include "device/link/Protocol.h"
 #include "device/watch/HidrawEventMonitor.h"
 
 namespace r27 {
@@ -15,9 +16,13 @@ constexpr std::chrono::milliseconds StateFilePollInterval{500};
 
 class DevicePresenceWatch : public PresenceWatch {
 public:
-    DevicePresenceWatch() : monitor(HidrawEventMonitor::Start()) {}
+    explicit DevicePresenceWatch(std::unique_ptr<HidrawEventMonitor> monitor)
+        : devices(CreateSystemUsbDevices()), monitor(std::move(monitor)) {}
 
-    KeypadPresence Look() override { return LearnKeypadPresence(backend); }
+    // The connection check's own look, with the same answer to whether a node may be opened.
+    KeypadPresence Look() override {
+        return LookAtMachine(*devices, KeypadVendorId, KeypadProductId, NodeAccessCheck).sighting.presence;
+    }
     std::chrono::milliseconds PollInterval() const override {
         return monitor ? std::chrono::milliseconds(0) : DevicePollInterval;
     }
@@ -30,28 +35,16 @@ public:
     }
 
 private:
-    HidapiBackend backend; // the worker's alone
+    const std::unique_ptr<UsbDeviceSource> devices; // Look's alone
     std::unique_ptr<HidrawEventMonitor> monitor;
 };
 
 class EmulatorPresenceWatch : public PresenceWatch {
 public:
     EmulatorPresenceWatch(std::filesystem::path file, std::string fault)
-        : file(std::move(file)), fault(std::move(fault)) {
-        std::string error;
-        faults = ParseEmulatorFault(this->fault, error).value_or(EmulatorFaults());
-    }
+        : file(std::move(file)), fault(std::move(fault)) {}
 
-    KeypadPresence Look() override {
-        std::string error;
-        const auto state = PeekEmulatedKeypad(file, error);
-        if (!state) {
-            // A damaged state file: the keypad is there, but no command can use it.
-            return KeypadPresence::NoAccess;
-        }
-        KeypadEmulator emulator(*state, faults);
-        return LearnKeypadPresence(emulator);
-    }
+    KeypadPresence Look() override { return LookAtEmulator(file, fault).sighting.presence; }
     std::chrono::milliseconds PollInterval() const override { return StateFilePollInterval; }
     std::filesystem::path EmulatorFile() const override { return file; }
     ConnectionReport Check() override {
@@ -64,7 +57,6 @@ public:
 private:
     const std::filesystem::path file;
     const std::string fault;
-    EmulatorFaults faults;
 };
 
 } // namespace
@@ -72,10 +64,17 @@ private:
 std::unique_ptr<PresenceWatch> CreatePresenceWatchFromEnvironment() {
     const char* stateFile = std::getenv("R27_EMULATOR");
     if (stateFile == nullptr || *stateFile == '\0') {
-        return std::make_unique<DevicePresenceWatch>();
+        // udev announces nothing of a made-up machine's table, which is looked at every two seconds instead.
+        const char* table = std::getenv(UsbDeviceTableVariable);
+        const bool madeUp = table != nullptr && *table != '\0';
+        return CreateDevicePresenceWatch(madeUp ? nullptr : HidrawEventMonitor::Start());
     }
     const char* fault = std::getenv("R27_EMULATOR_FAULT");
     return CreateEmulatorPresenceWatch(stateFile, fault == nullptr ? "" : fault);
+}
+
+std::unique_ptr<PresenceWatch> CreateDevicePresenceWatch(std::unique_ptr<HidrawEventMonitor> monitor) {
+    return std::make_unique<DevicePresenceWatch>(std::move(monitor));
 }
 
 std::unique_ptr<PresenceWatch> CreateEmulatorPresenceWatch(std::filesystem::path stateFile,

@@ -1,23 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <thread>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "device/emulator/EmulatorPlug.h"
 #include "device/emulator/EmulatorState.h"
 #include "device/emulator/KeypadEmulator.h"
 #include "device/emulator/StateFileLock.h"
 #include "device/link/CHidDevice.h"
 #include "device/link/Transfers.h"
 #include "files/AtomicFile.h"
+#include "tests/files/FifoSwap.h"
 #include "tests/model/TemporaryFolder.h"
 
 namespace r27 {
@@ -74,9 +79,14 @@ TEST(EmulatorSessions, TwoProgramsOnOneStateFileTakeTurns) {
     ASSERT_EQ(first.device.Open(), 1);
     Report answer{};
     ASSERT_EQ(first.device.Erase(answer), ExchangeOk);
-    // The waiting program says so: once to whoever watches the keypad, and as the step of its progress.
+    // The waiting program says so: once to whoever watches the keypad, naming the program that has it, and as
+    // the step of its progress.
     std::atomic<int> told = 0;
-    second.emulator.SetWaitObserver([&] { ++told; });
+    KeypadHolder holder;
+    second.emulator.SetWaitObserver([&](const KeypadHolder& heldBy) {
+        ++told;
+        holder = heldBy;
+    });
     std::vector<TransferStep> steps;
     const TransferMonitor monitor{[&](const TransferProgress& progress) {
                                       if (steps.empty() || steps.back() != progress.step) {
@@ -97,6 +107,7 @@ TEST(EmulatorSessions, TwoProgramsOnOneStateFileTakeTurns) {
     other.join();
     SetStateLockWaitHookForTesting({});
     EXPECT_EQ(told, 1);
+    EXPECT_EQ(holder, (KeypadHolder{program_invocation_short_name, ::getpid()}));
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front(), TransferStep::Waiting);
 
@@ -213,6 +224,34 @@ TEST(EmulatorSessions, LockFileLiesBesideTheNameGivenAndFitsEveryName) {
     EXPECT_TRUE(StateFileLock::Acquire(longest, error)) << error;
 }
 
+// The lock file is the user's alone: anyone who may open a lock file may hold its lock for good, and so
+// stall the user's keypad. One that an earlier version left open to all is made private at the next command.
+// Its holder notes itself in it, for whoever waits.
+TEST(EmulatorSessions, TheLockFileIsTheUsersAlone) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "keypad.state";
+    const fs::path lock = StateFileLock::LockFileFor(file);
+    const auto modeOf = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        return info.st_mode & 07777;
+    };
+    const mode_t mask = ::umask(0);
+    {
+        Program program(file);
+        EXPECT_EQ(EraseConfiguration(program.device).status, DeviceStatus::Ok);
+    }
+    ::umask(mask);
+    EXPECT_EQ(modeOf(lock), 0600u);
+    EXPECT_EQ(ReadTextFile(lock), std::to_string(::getpid()) + " " + program_invocation_short_name + "\n");
+
+    ::chmod(lock.c_str(), 0644);
+    std::string error;
+    EXPECT_TRUE(PlugEmulatedKeypad(file, false, error)) << error;
+    EXPECT_EQ(modeOf(lock), 0600u);
+}
+
 // A state file that is refused gets no lock file, neither beside its name nor beside what it leads to; and
 // a lock file that is not the user's own is refused.
 TEST(EmulatorSessions, NothingIsCreatedForARefusedStateFileAndOnlyOwnLocksServe) {
@@ -224,6 +263,8 @@ TEST(EmulatorSessions, NothingIsCreatedForARefusedStateFileAndOnlyOwnLocksServe)
     std::ofstream(d / "victim") << "root only";
     fs::create_symlink(d / "victim", d / "shared" / "keypad.state");
     ::mkfifo((d / "pipe.state").c_str(), 0600);
+    // A device node of the test's own, as /dev/null would be given.
+    const bool hasDevice = ::mknod((d / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
     const bool mayGiveAway = ::lchown((d / "shared" / "keypad.state").c_str(), 65534, 65534) == 0;
     struct Case {
         fs::path file;
@@ -234,9 +275,11 @@ TEST(EmulatorSessions, NothingIsCreatedForARefusedStateFileAndOnlyOwnLocksServe)
         {d / "folder/", "not a keypad emulator state file (not a regular file)"},
         {d / "pipe.state", "not a keypad emulator state file (not a regular file)"},
     };
+    if (hasDevice) {
+        cases.push_back({d / "null", "not a keypad emulator state file (not a regular file)"});
+    }
     if (mayGiveAway) {
-        cases.push_back({d / "shared" / "keypad.state",
-                         "is a symbolic link of another user in a folder where others may write"});
+        cases.push_back({d / "shared" / "keypad.state", "is a symbolic link of another user"});
         std::ofstream(d / "theirs.state") << FormatKeypadState(KeypadState());
         ASSERT_EQ(::chown((d / "theirs.state").c_str(), 65534, 65534), 0);
         cases.push_back({d / "theirs.state", "belongs to another user"});
@@ -255,6 +298,11 @@ TEST(EmulatorSessions, NothingIsCreatedForARefusedStateFileAndOnlyOwnLocksServe)
         std::string error;
         EXPECT_FALSE(emulator.KeepStateIn(c.file, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        // Nor does plugging or unplugging it, as r27ctl emulator plug|unplug do.
+        for (const bool plugged : {false, true}) {
+            EXPECT_FALSE(PlugEmulatedKeypad(c.file, plugged, error));
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
         EXPECT_EQ(entries(), before) << "nothing created";
     }
     EXPECT_EQ(ReadTextFile(d / "victim"), "root only");
@@ -272,31 +320,58 @@ TEST(EmulatorSessions, NothingIsCreatedForARefusedStateFileAndOnlyOwnLocksServe)
                          ": not a lock file of this user (it belongs to another user)");
 }
 
-// A state file that another program rewrote while this one had the keypad open is left as that program
-// wrote it: the keypad does not answer, and says why, naming the file.
+// A state file that another program rewrote or replaced while this one had the keypad open is left as that
+// program wrote it: the keypad does not answer, and says why, naming the file. What lies there is compared
+// with what was read only as far as the size read: a file swapped for one of 3 GB is told apart by its size,
+// never read whole.
 TEST(EmulatorSessions, AStateFileChangedByAnotherProgramIsNotOverwritten) {
-    TemporaryFolder folder;
-    const fs::path file = folder.path / "keypad.state";
-    Program program(file);
-    ASSERT_EQ(program.device.Open(), 1);
     KeypadState theirs;
     theirs.eraseCount = 41;
     const std::string written = FormatKeypadState(theirs);
-    {
-        // Rewritten in place, as an editor that keeps the file would.
-        std::ofstream out(file, std::ios::trunc);
-        out << written;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> change;
+        // What the next command finds.
+        std::string eraseCount;
+    };
+    const Case cases[] = {
+        {"rewritten in place, as an editor that keeps the file would",
+         [&](const fs::path& file) { std::ofstream(file, std::ios::trunc) << written; }, "Erase count: 41"},
+        {"swapped for a file of 3 GB",
+         [](const fs::path& file) {
+             ASSERT_TRUE(test::MakeSparseFile(file.string() + ".huge", 3ULL << 30));
+             fs::rename(file.string() + ".huge", file);
+         },
+         "no information"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const fs::path file = folder.path / "keypad.state";
+        Program program(file);
+        ASSERT_EQ(program.device.Open(), 1);
+        c.change(file);
+        const std::string left = c.eraseCount == "no information" ? std::string() : ReadTextFile(file);
+        const auto readBefore = test::BytesReadSoFar();
+        Report answer{};
+        EXPECT_NE(program.device.Erase(answer), ExchangeOk);
+        EXPECT_NE(program.device.RequestInformation(answer), ExchangeOk) << "nothing more is answered";
+        program.device.Close();
+        const auto readAfter = test::BytesReadSoFar();
+        if (readBefore && readAfter) {
+            EXPECT_LT(*readAfter - *readBefore, 1u << 20) << "read what lay there whole";
+        }
+        EXPECT_EQ(program.emulator.StateError(),
+                  file.string() + ": was changed by another program since it was read");
+        EXPECT_EQ(program.emulator.FailureReason(), program.emulator.StateError());
+        if (!left.empty()) {
+            EXPECT_EQ(ReadTextFile(file), left);
+        } else {
+            EXPECT_EQ(fs::file_size(file), 3ULL << 30);
+        }
+        // The next command starts from what the file holds now.
+        EXPECT_EQ(EraseCountLine(program.device), c.eraseCount);
     }
-    Report answer{};
-    EXPECT_NE(program.device.Erase(answer), ExchangeOk);
-    EXPECT_NE(program.device.RequestInformation(answer), ExchangeOk) << "nothing more is answered";
-    program.device.Close();
-    EXPECT_EQ(program.emulator.StateError(),
-              file.string() + ": was changed by another program since it was read");
-    EXPECT_EQ(program.emulator.FailureReason(), program.emulator.StateError());
-    EXPECT_EQ(ReadTextFile(file), written);
-    // The next command starts from what the file holds now.
-    EXPECT_EQ(EraseCountLine(program.device), "Erase count: 41");
 }
 
 } // namespace

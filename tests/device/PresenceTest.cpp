@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <thread>
 
+#include "device/check/UsbDevices.h"
 #include "device/emulator/EmulatorPlug.h"
 #include "device/emulator/KeypadEmulator.h"
 #include "device/emulator/StateFileLock.h"
 #include "device/link/CHidDevice.h"
 #include "device/link/KeypadPresence.h"
 #include "device/link/Transfers.h"
+#include "device/watch/HidrawEventMonitor.h"
 #include "device/watch/PresenceWatch.h"
 #include "tests/model/TemporaryFolder.h"
 
@@ -58,15 +62,17 @@ TEST(KeypadPresence, IsLearnedFromTheEnumerationAndAccessAloneAsACommandWouldFin
         {"a keypad", {}, "", KeypadPresence::Ready, DeviceStatus::Ok},
         {"two keypads", {}, "two-keypads", KeypadPresence::Ready, DeviceStatus::Ok},
         {"unplugged", unplugged, "", KeypadPresence::NoKeypad, DeviceStatus::NoKeypad},
+        // A keypad that lacks an interface is there but cannot be used, as the connection check says; a
+        // command finds no whole keypad.
         {"five interfaces",
          {},
          "missing-interface:Tarvik GPIO",
-         KeypadPresence::NoKeypad,
+         KeypadPresence::NoAccess,
          DeviceStatus::NoKeypad},
         {"no configuration interface",
          {},
          "missing-interface:ConfigInterface",
-         KeypadPresence::NoKeypad,
+         KeypadPresence::NoAccess,
          DeviceStatus::NoKeypad},
         {"no rights", {}, "refuse-open", KeypadPresence::NoAccess, DeviceStatus::UsbError},
         {"refused otherwise", {}, "refuse-open:io", KeypadPresence::NoAccess, DeviceStatus::UsbError},
@@ -87,6 +93,17 @@ TEST(KeypadPresence, IsLearnedFromTheEnumerationAndAccessAloneAsACommandWouldFin
 
 // Plugging through the state file reaches a program that has the keypad in the same file, between its
 // commands, and the keypad keeps its memory while it is out.
+// Where udev does not run (as in most containers), nothing announces a keypad that comes or goes: the watch
+// of the machine's devices looks by itself, often enough to follow a plug within seconds.
+TEST(KeypadPresence, TheDeviceWatchWithoutUdevPolls) {
+    const std::unique_ptr<PresenceWatch> watch = CreateDevicePresenceWatch(nullptr);
+    EXPECT_EQ(watch->EventDescriptor(), -1);
+    EXPECT_FALSE(watch->TakeEvents());
+    EXPECT_GT(watch->PollInterval(), std::chrono::milliseconds(0));
+    EXPECT_LE(watch->PollInterval(), std::chrono::seconds(2));
+    EXPECT_EQ(watch->EmulatorFile(), fs::path());
+}
+
 TEST(KeypadPresence, UnpluggingTheEmulatedKeypadReachesEveryProgramOnItsStateFile) {
     TemporaryFolder folder;
     const fs::path file = folder.path / "keypad.state";
@@ -156,6 +173,81 @@ TEST(KeypadPresence, TheWatchOfAMissingOrDamagedStateFileChangesNothing) {
     }
     EXPECT_EQ(CreateEmulatorPresenceWatch(file, "")->Look(), KeypadPresence::NoAccess);
     EXPECT_EQ(fs::file_size(file), 8u);
+}
+
+// The window's status and the connection check take one look, so they cannot disagree: for the emulated
+// keypad with each fault, and for a made-up machine that the table variable hands the programs.
+TEST(KeypadPresence, TheWindowsStatusAndTheConnectionCheckCannotDisagree) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path / "keypad.state";
+    const auto agree = [](PresenceWatch& watch, KeypadPresence expected) {
+        EXPECT_EQ(watch.Look(), expected);
+        const ConnectionReport report = watch.Check();
+        EXPECT_EQ(PresenceOf(report.verdict), expected) << FormatConnectionReport(report);
+    };
+    const struct {
+        const char* fault;
+        KeypadPresence presence;
+    } faults[] = {
+        {"", KeypadPresence::Ready},
+        {"two-keypads", KeypadPresence::Ready},
+        {"missing-interface:Tarvik GPIO", KeypadPresence::NoAccess},
+        {"missing-interface:ConfigInterface", KeypadPresence::NoAccess},
+        {"refuse-open", KeypadPresence::NoAccess},
+        {"refuse-open:io", KeypadPresence::NoAccess},
+        {"no-such-fault", KeypadPresence::NoAccess},
+    };
+    for (const auto& c : faults) {
+        SCOPED_TRACE(c.fault);
+        agree(*CreateEmulatorPresenceWatch(file, c.fault), c.presence);
+    }
+    std::string error;
+    ASSERT_TRUE(PlugEmulatedKeypad(file, false, error)) << error;
+    agree(*CreateEmulatorPresenceWatch(file, ""), KeypadPresence::NoKeypad);
+    std::ofstream(file) << "garbage\n";
+    agree(*CreateEmulatorPresenceWatch(file, ""), KeypadPresence::NoAccess);
+
+    // The machine's devices. The nodes are files of this test, which its user may open.
+    const fs::path table = folder.path / "devices";
+    char ids[16];
+    std::snprintf(ids, sizeof ids, "%04x\t%04x", static_cast<unsigned>(KeypadVendorId),
+                  static_cast<unsigned>(KeypadProductId));
+    const std::string keypad = "device\t3-1\t" + std::string(ids) + "\n";
+    std::string whole = keypad;
+    for (std::size_t slot = 0; slot < InterfaceSlotCount; ++slot) {
+        const fs::path node = folder.path / ("hidraw" + std::to_string(slot));
+        std::ofstream(node) << "";
+        whole += "interface\t3-1:1." + std::to_string(slot) + "\t" + std::string(InterfaceNames[slot]) +
+                 "\t" + node.native() + "\n";
+    }
+    const std::string foreign = "device\t1-1\t046d\tc52b\n";
+    const struct {
+        const char* what;
+        std::string table;
+        KeypadPresence presence;
+    } machines[] = {
+        {"no keypad", foreign, KeypadPresence::NoKeypad},
+        {"a keypad without hidraw nodes", foreign + keypad, KeypadPresence::NoAccess},
+        {"a keypad", foreign + whole, KeypadPresence::Ready},
+        {"a keypad whose configuration node is gone",
+         whole.substr(0, whole.find("hidraw2")) + "gone" + whole.substr(whole.find("hidraw2") + 7),
+         KeypadPresence::NoAccess},
+    };
+    const char* emulator = std::getenv("R27_EMULATOR");
+    const std::string keptEmulator = emulator == nullptr ? "" : emulator;
+    ::unsetenv("R27_EMULATOR");
+    ::setenv(UsbDeviceTableVariable, table.c_str(), 1);
+    // One watch for every machine: it looks anew each time, as the check does.
+    const auto watch = CreatePresenceWatchFromEnvironment();
+    for (const auto& c : machines) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(table) << c.table;
+        agree(*watch, c.presence);
+    }
+    ::unsetenv(UsbDeviceTableVariable);
+    if (!keptEmulator.empty()) {
+        ::setenv("R27_EMULATOR", keptEmulator.c_str(), 1);
+    }
 }
 
 } // namespace

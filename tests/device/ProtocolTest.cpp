@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <numeric>
+#include <optional>
 
 #include "ScriptedTransport.h"
 #include "device/link/CHidDevice.h"
@@ -272,6 +274,57 @@ TEST(Protocol, ALateAnswerIsNeverTakenForTheNextOne) {
         EXPECT_EQ(custom[15], 0x12);
         ASSERT_TRUE(outcome.lockKeysOk);
         EXPECT_EQ(outcome.lockKeyByte, 0x31);
+    }
+}
+
+// After a request whose answer missed its time-out, the next request first waits a little for that late
+// answer and drops it, so that it is taken for no request's own; a keypad that does not answer at all costs
+// the next request that wait and no more. On the transport's own clock, so that the test takes no time.
+TEST(Protocol, ALateAnswerIsWaitedForAndDroppedBeforeTheNextRequest) {
+    using std::chrono::milliseconds;
+    constexpr milliseconds Timeout{1000};
+    constexpr milliseconds OwnDelay{20};
+    struct Case {
+        const char* name;
+        // How long after the time-out the late answer comes; none: it never comes.
+        std::function<std::optional<milliseconds>(milliseconds grace)> lateBy;
+    };
+    const Case cases[] = {
+        {"just after the time-out", [](milliseconds) { return milliseconds(10); }},
+        {"at the end of the wait", [](milliseconds grace) { return grace - milliseconds(1); }},
+        {"never", [](milliseconds) { return std::nullopt; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTransport keypad;
+        CHidDevice device(keypad, Timeout);
+        const std::optional<milliseconds> lateBy = c.lateBy(device.LateAnswerGrace());
+        ASSERT_EQ(device.Open(), 1);
+        if (lateBy) {
+            keypad.ExpectAnswerAfter(BuildInformationRequest(), AnswerWith({{5, 0xEE}}), Timeout + *lateBy);
+        } else {
+            keypad.Expect(BuildInformationRequest(), std::nullopt);
+        }
+        keypad.ExpectAnswerAfter(Request(0x07), AnswerWith({{5, 0x31}}), OwnDelay);
+        keypad.ExpectAnswerAfter(Request(0x09), AnswerWith({{5, 0x41}}), OwnDelay);
+
+        Report answer{};
+        EXPECT_NE(device.RequestInformation(answer), ExchangeOk);
+        ASSERT_EQ(device.RequestLockKeys(answer), ExchangeOk);
+        EXPECT_EQ(answer[5], 0x31);
+        ASSERT_EQ(device.RequestPointingDevice(answer), ExchangeOk);
+        EXPECT_EQ(answer[5], 0x41);
+        device.Close();
+
+        ASSERT_EQ(keypad.WrittenAt().size(), 3u);
+        const milliseconds waited = keypad.WrittenAt()[1] - Timeout;
+        if (lateBy) {
+            EXPECT_GE(waited, *lateBy) << "the next request did not wait for the late answer";
+            EXPECT_LE(waited, *lateBy + device.LateAnswerGrace());
+        } else {
+            EXPECT_EQ(waited, device.LateAnswerGrace());
+        }
+        EXPECT_EQ(keypad.WrittenAt()[2], keypad.WrittenAt()[1] + OwnDelay) << "no wait without a time-out";
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/link/CHidDevice.h"
@@ -16,8 +19,10 @@ namespace r27::test {
 
 // A keypad that knows nothing but a script: each step is the exact request it expects and the answer it
 // gives (or none, or one that comes only after the reader gave up waiting, or only once the next request
-// has been written). A request that differs in any byte, a request beyond the script and a step left over
-// all fail the test.
+// has been written, or a given time after its request). A request that differs in any byte, a request
+// beyond the script and a step left over all fail the test. Time is the transport's own: it passes only
+// while a read waits, and a read returns at once with what has arrived by then, so timing is exact and
+// costs the test nothing.
 class ScriptedTransport : public HidBackend {
 public:
     struct Step {
@@ -26,6 +31,8 @@ public:
         std::optional<std::vector<std::uint8_t>> lateAnswer; // arrives once a read has timed out
         // Arrives right after the next request is written, before that request's own answer.
         std::optional<std::vector<std::uint8_t>> answerAfterNextRequest;
+        // Arrives this long after the request is written.
+        std::optional<std::pair<std::chrono::milliseconds, std::vector<std::uint8_t>>> timedAnswer;
     };
 
     ScriptedTransport() {
@@ -38,7 +45,7 @@ public:
     ~ScriptedTransport() override { EXPECT_TRUE(script.empty()) << script.size() << " exchanges left over"; }
 
     void Expect(const Report& request, std::optional<std::vector<std::uint8_t>> answer) {
-        script.push_back({request, std::move(answer), std::nullopt, std::nullopt});
+        script.push_back({request, std::move(answer), std::nullopt, std::nullopt, std::nullopt});
     }
     void Expect(const Report& request, const Report& answer) {
         Expect(request, std::vector<std::uint8_t>(answer.begin(), answer.end()));
@@ -46,13 +53,21 @@ public:
     // The answer misses its time-out and lies waiting for whoever reads next.
     void ExpectLateAnswer(const Report& request, const Report& lateAnswer) {
         script.push_back(
-            {request, std::nullopt, std::vector<std::uint8_t>(lateAnswer.begin(), lateAnswer.end()), {}});
+            {request, std::nullopt, std::vector<std::uint8_t>(lateAnswer.begin(), lateAnswer.end()), {}, {}});
     }
     // The answer comes so late that the next request has been written, however long that one waited.
     void ExpectAnswerAfterNextRequest(const Report& request, const Report& lateAnswer) {
         script.push_back({request, std::nullopt, std::nullopt,
-                          std::vector<std::uint8_t>(lateAnswer.begin(), lateAnswer.end())});
+                          std::vector<std::uint8_t>(lateAnswer.begin(), lateAnswer.end()), std::nullopt});
     }
+    // The answer comes `delay` after the request was written.
+    void ExpectAnswerAfter(const Report& request, const Report& answer, std::chrono::milliseconds delay) {
+        script.push_back({request, std::nullopt, std::nullopt, std::nullopt,
+                          std::pair(delay, std::vector<std::uint8_t>(answer.begin(), answer.end()))});
+    }
+    // The transport's clock, and when each request was written by it.
+    std::chrono::milliseconds Now() const { return now; }
+    const std::vector<std::chrono::milliseconds>& WrittenAt() const { return writtenAt; }
     // A report that has arrived unasked, e.g. the late answer to a request of an earlier command.
     void Arrives(const Report& report) { arrived.emplace_back(report.begin(), report.end()); }
 
@@ -88,6 +103,10 @@ public:
                 << "request byte " << i << " of exchange " << written;
         }
         ++written;
+        writtenAt.push_back(now);
+        if (step.timedAnswer) {
+            timed.push_back({now + step.timedAnswer->first, step.timedAnswer->second});
+        }
         if (afterNextRequest) {
             arrived.push_back(std::move(*afterNextRequest));
         }
@@ -100,7 +119,18 @@ public:
     }
     HidReadResult Read(HidHandle, std::span<std::uint8_t> buffer,
                        std::chrono::milliseconds timeout) override {
+        // The first timed answer that comes before the read gives up has arrived by then.
+        if (arrived.empty() && !timed.empty()) {
+            const auto first = std::min_element(
+                timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            if (first->first <= now + timeout) {
+                now = std::max(now, first->first);
+                arrived.push_back(std::move(first->second));
+                timed.erase(first);
+            }
+        }
         if (arrived.empty()) {
+            now += timeout;
             // A late answer arrives only after a reader waited in vain; one that does not wait misses it.
             if (late && timeout.count() > 0) {
                 arrived.push_back(std::move(*late));
@@ -130,6 +160,9 @@ private:
     std::optional<std::vector<std::uint8_t>> afterNextRequest;
     std::vector<std::size_t> open;
     std::size_t written = 0;
+    std::chrono::milliseconds now{0};
+    std::vector<std::chrono::milliseconds> writtenAt;
+    std::deque<std::pair<std::chrono::milliseconds, std::vector<std::uint8_t>>> timed;
 };
 
 // An answer of 65 bytes, zero but for the given bytes at their offsets.

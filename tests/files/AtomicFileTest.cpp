@@ -292,26 +292,30 @@ TEST_F(AtomicWrite, NamesSwappedForLinksWhileTheFileIsWrittenAreNotFollowed) {
     }
 }
 
-// As the kernel's protected_symlinks: in a folder where others may write (sticky, or writable by all), a
-// link is followed only when it belongs to the user or to the folder's owner. Anybody could have put it
-// there, and the file it leads to is not theirs to have replaced.
-TEST_F(AtomicWrite, LinksOfOthersInFoldersWhereOthersMayWriteAreRefused) {
+// A link at the end of the way is followed only when it belongs to the user, to root or to the owner of
+// the folder it lies in: anybody else's could lead root to replace whatever file its owner likes, whether
+// they planted it in a folder where everybody may write (as the kernel's protected_symlinks guards against)
+// or in one that only they and the user share. A folder of another user on the way is not entered at all.
+TEST_F(AtomicWrite, LinksOfOthersAreRefused) {
     constexpr uid_t Other = 65534;
     struct Case {
         const char* name;
         mode_t folderMode;
         uid_t folderOwner;
         uid_t linkOwner;
-        bool followed;
+        // After "<link>: "; empty when the link is followed. {shared} stands for the shared folder.
+        std::string refusal;
     };
     const uid_t me = ::geteuid();
+    const std::string foreignLink = "is a symbolic link of another user";
     const Case cases[] = {
-        {"another user's link in a sticky folder for all", 01777, me, Other, false},
-        {"another user's link in a folder all may write to", 0777, me, Other, false},
-        {"another user's link in a sticky folder", 01755, me, Other, false},
-        {"the user's own link", 01777, me, me, true},
-        {"a link of the folder's owner", 01777, Other, Other, true},
-        {"another user's link in a folder only its owner may write to", 0755, me, Other, true},
+        {"another user's link in a sticky folder for all", 01777, me, Other, foreignLink},
+        {"another user's link in a folder all may write to", 0777, me, Other, foreignLink},
+        {"another user's link in a sticky folder", 01755, me, Other, foreignLink},
+        {"the user's own link", 01777, me, me, ""},
+        {"a link of the owner of another user's folder", 01777, Other, Other,
+         "the way there passes {shared}, a folder of another user"},
+        {"another user's link in a folder only its owner may write to", 0755, me, Other, foreignLink},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,13 +333,17 @@ TEST_F(AtomicWrite, LinksOfOthersInFoldersWhereOthersMayWriteAreRefused) {
         FileProblem problem;
         const std::string error = WriteFileAtomically(link, NewContent, &problem);
 
-        if (c.followed) {
+        if (c.refusal.empty()) {
             EXPECT_EQ(error, "");
             EXPECT_EQ(Slurp(dir / "victim"), "new\n");
         } else {
-            EXPECT_EQ(error, link.string() +
-                                 ": is a symbolic link of another user in a folder where others may write");
-            EXPECT_EQ(problem.kind, FileProblem::Kind::ForeignLink);
+            std::string refusal = c.refusal;
+            if (const std::size_t at = refusal.find("{shared}"); at != std::string::npos) {
+                refusal.replace(at, 8, (dir / "shared").string());
+            }
+            EXPECT_EQ(error, link.string() + ": " + refusal);
+            EXPECT_EQ(problem.kind, c.folderOwner == me ? FileProblem::Kind::ForeignLink
+                                                        : FileProblem::Kind::ForeignFolder);
             EXPECT_EQ(Slurp(dir / "victim"), "secret");
             EXPECT_TRUE(fs::is_symlink(link));
         }
@@ -384,9 +392,10 @@ TEST_F(AtomicWrite, OwnFilesOnlyAndOnlyWhileUnchanged) {
     fs::create_symlink(file.filename(), dir / "link.state");
     ASSERT_EQ(::lchown((dir / "link.state").c_str(), Other, Other), 0);
     EXPECT_EQ(WriteFileAtomically(dir / "link.state", NewContent, nullptr, {true, nullptr, nullptr}),
-              (dir / "link.state").string() + ": belongs to another user");
-    EXPECT_EQ(WriteFileAtomically(dir / "link.state", NewContent), "")
-        << "anyone's link in the user's folder";
+              (dir / "link.state").string() + ": is a symbolic link of another user");
+    EXPECT_EQ(WriteFileAtomically(dir / "link.state", NewContent),
+              (dir / "link.state").string() + ": is a symbolic link of another user")
+        << "another user's link, even in the user's own folder";
 }
 
 // A caller that holds the folder open writes into it by name, and only a regular file there is replaced.

@@ -77,6 +77,18 @@ TEST(SearchKeys, FindsKeysByTheirGermanNames) {
 }
 
 // The rank decides first: a whole name, then a name's beginning, then a word's beginning, then the rest.
+// The caption a key page shows names some keys as no description, label or alias does: a media or
+// pointing-device function under its kind.
+TEST(SearchKeys, FindsKeysByTheCaptionThePagesShow) {
+    ExpectSearchBeginsWith(KeyUsageTable, {
+                                              {"media play", {0x0100}},
+                                              {"media mute", {0x010C}},
+                                              {"Media Play/Pause", {0x010B}},
+                                              {"media stop", {0x0107}},
+                                              {"mouse mouse l-btn", {0x0310}},
+                                          });
+}
+
 TEST(SearchKeys, RanksWholeNamesBeforeBeginningsBeforeWordsBeforeTheRest) {
     const std::vector<std::uint16_t> found = UsagesOf(KeyUsageTable, SearchKeys(KeyUsageTable, "end"));
     const auto at = [&found](std::uint16_t usage) {

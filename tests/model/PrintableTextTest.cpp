@@ -32,7 +32,19 @@ TEST(PrintableText, ControlCharactersBecomeEscapes) {
          "invoice\\u202Efdp.r27"},
         {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", "\\u202A\\u202B\\u202C\\u202D"},
         {"\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "\\u2066\\u2067\\u2068\\u2069"},
-        {"quote \xE2\x80\x9C\xE2\x80\xA9\xE2\x81\xA0", "quote \xE2\x80\x9C\xE2\x80\xA9\xE2\x81\xA0"},
+        // So would the marks: a left-to-right or right-to-left mark (U+200E, U+200F), the Arabic letter mark
+        // (U+061C); the line and paragraph separators start a line of their own.
+        {"a\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C"
+         "b",
+         "a\\u200E\\u200F\\u061Cb"},
+        {"quote \xE2\x80\x9C\xE2\x80\xA8\xE2\x80\xA9", "quote \xE2\x80\x9C\\u2028\\u2029"},
+        // Invisible format controls would make two names that look alike: zero-width space, joiners, word
+        // joiner, invisible operators, byte order mark, Mongolian vowel separator, soft hyphen, a tag.
+        {"pad\xE2\x80\x8B\xE2\x80\x8C\xE2\x80\x8D.r27", "pad\\u200B\\u200C\\u200D.r27"},
+        {"\xE2\x81\xA0\xE2\x81\xA4\xEF\xBB\xBF\xE1\xA0\x8E\xC2\xAD", "\\u2060\\u2064\\uFEFF\\u180E\\u00AD"},
+        {"flag\xF3\xA0\x81\x81", "flag\\U000E0041"},
+        // Their neighbours show as themselves: a hair space, the hyphenation point, the per mille sign.
+        {"\xE2\x80\x8A\xE2\x80\xA7\xE2\x80\xB0", "\xE2\x80\x8A\xE2\x80\xA7\xE2\x80\xB0"},
     };
     for (const auto& [text, shown] : cases) {
         EXPECT_EQ(EscapeControlCharacters(text), shown) << text;

@@ -29,7 +29,7 @@ COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
 COMP_LINE="$*"
 COMP_POINT=${#COMP_LINE}
 _r27ctl
-printf '%s\n' "${COMPREPLY[@]}"
+printf '%s\0' "${COMPREPLY[@]}"
 """
 
 FILES = ("office.r27", "OLD.R27", "notes.txt", "sheet.pdf", "photo.PNG", "sub folder/inner.r27")
@@ -49,11 +49,12 @@ class Completion(unittest.TestCase):
     def tearDownClass(cls):
         cls.folder.cleanup()
 
-    def offered(self, *words):
+    def offered(self, *words, cwd=None):
+        """What the completion offers, one entry a word, whatever the words hold."""
         result = subprocess.run(["bash", "--norc", "--noprofile", "-c", DRIVER, "bash", COMPLETION, "r27ctl",
-                                 *words], cwd=self.folder.name, capture_output=True, timeout=60)
+                                 *words], cwd=cwd or self.folder.name, capture_output=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr.decode())
-        return sorted(line for line in result.stdout.decode().split("\n") if line)
+        return sorted(word for word in result.stdout.decode().split("\0") if word)
 
     def test_commands_and_their_options_are_those_of_the_help(self):
         commands = [usage.command for usage in self.usages if usage.command]
@@ -94,6 +95,24 @@ class Completion(unittest.TestCase):
         for words, expected in cases:
             with self.subTest(words):
                 self.assertEqual(self.offered(*words), expected)
+
+    def test_a_name_with_a_newline_is_one_word(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("two\nlines.r27", "sheet\npage.pdf", "sub\nfolder/inner.r27", "not\na keytable"):
+                path = os.path.join(folder, name)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                open(path, "w").close()
+            cases = [
+                (("show", ""), ["sub\nfolder", "two\nlines.r27"]),
+                (("show", "two"), ["two\nlines.r27"]),
+                (("show", "sub\nfolder/"), ["sub\nfolder/inner.r27"]),
+                (("diff", "t"), ["two\nlines.r27"]),
+                (("sheet", "two\nlines.r27", "s"), ["sheet\npage.pdf", "sub\nfolder"]),
+                (("doctor", "--root", ""), ["sub\nfolder"]),
+            ]
+            for words, expected in cases:
+                with self.subTest(words):
+                    self.assertEqual(self.offered(*words, cwd=folder), expected)
 
 
 if __name__ == "__main__":

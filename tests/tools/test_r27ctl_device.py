@@ -403,18 +403,46 @@ class Keypad(unittest.TestCase):
 
     def test_a_command_that_waits_for_the_keypad_says_so_once(self):
         self.assertEqual(self.run_tool("info").returncode, 0)  # creates the state file and its lock file
-        with open(self.state + ".lock", "rb") as lock:
-            fcntl.flock(lock, fcntl.LOCK_EX)
-            run = subprocess.Popen([R27CTL, "info"], env=self.environment(), stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            try:
-                ready, _, _ = select.select([run.stderr], [], [], 30)
-                self.assertTrue(ready, "the command did not say that it waits")
-                self.assertEqual(run.stderr.readline(), english_text(3723) + "\n")
-            finally:
-                fcntl.flock(lock, fcntl.LOCK_UN)
-                out, err = run.communicate(timeout=60)
-        self.assertEqual((run.returncode, err, len(out.splitlines())), (0, "", 7))
+        lock_file = self.state + ".lock"
+        self.assertEqual(stat.S_IMODE(os.stat(lock_file).st_mode), 0o600, "anyone could hold the lock")
+        holder = f"{os.getpid()} test-holder\n"
+        cases = [
+            # The note of the program that held the lock before, which has gone: the holder is unknown.
+            (["info"], None, english_text(3723)),
+            (["info"], holder, english_text(3733).replace("%1", "test-holder").replace("%2", str(os.getpid()))),
+            (["emulator", "unplug"], holder,
+             english_text(3733).replace("%1", "test-holder").replace("%2", str(os.getpid()))),
+        ]
+        for args, note, said in cases:
+            with self.subTest(args=args, note=note), open(lock_file, "r+b") as lock:
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                if note:
+                    lock.truncate(0)
+                    lock.write(note.encode())
+                    lock.flush()
+                run = subprocess.Popen([R27CTL, *args], env=self.environment(), stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                try:
+                    ready, _, _ = select.select([run.stderr], [], [], 30)
+                    self.assertTrue(ready, "the command did not say that it waits")
+                    self.assertEqual(run.stderr.readline(), said + "\n")
+                finally:
+                    fcntl.flock(lock, fcntl.LOCK_UN)
+                    out, err = run.communicate(timeout=60)
+                self.assertEqual((run.returncode, err), (0, ""))
+                self.assertEqual(len(out.splitlines()), 7 if args == ["info"] else 0)
+
+    def test_plugging_a_state_file_that_is_refused_creates_nothing(self):
+        os.mkfifo(self.path("pipe.state"))
+        os.mkdir(self.path("folder.state"))
+        before = sorted(os.listdir(self.dir))
+        for name in ("pipe.state", "folder.state"):
+            for direction in ("plug", "unplug"):
+                with self.subTest(name=name, direction=direction):
+                    result = self.run_tool("emulator", direction, R27_EMULATOR=self.path(name))
+                    self.assertEqual(result.returncode, 4)
+                    self.assertIn("not a keypad emulator state file (not a regular file)", result.stderr)
+        self.assertEqual(sorted(os.listdir(self.dir)), before, "a lock file was created")
 
     def test_corrupt_state_file_is_an_error_not_a_crash(self):
         for content in ["", "garbage\n", "# R27 keypad emulator state\nformat 1\n", "\x00" * 70000]:

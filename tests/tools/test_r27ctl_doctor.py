@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Runs `r27ctl doctor` against made-up sys/ and dev/ trees, and `r27ctl emulator plug|unplug` against the
-keypad emulator.
+"""Runs `r27ctl doctor` against made-up machines (a table of USB devices in place of udev's, and dev/, etc/
+and run/ trees), and `r27ctl emulator plug|unplug` against the keypad emulator.
 
 Usage: test_r27ctl_doctor.py PATH_TO_R27CTL
 
-The trees are written from small tables below; none of this needs a keypad, udev or a login session. The
+The machines are written from small tables below; none of this needs a keypad, udev or a login session. The
 access check is the kernel's, so a test run by root runs the tool as an unprivileged user (root may open
 every node).
 """
@@ -41,9 +41,9 @@ def english_text(string_id):
     raise KeyError(string_id)
 
 
-# A made-up machine. device: the keypad on the USB bus; hidraw: its interfaces have hidraw nodes in sysfs;
-# nodes: the mode of the /dev/hidraw* nodes (None: no nodes); rules: {path below the root: text}; udev: it
-# runs; session: the logind record of XDG_SESSION_ID (None: no session).
+# A made-up machine. device: the keypad on the USB bus; hidraw: its interfaces have hidraw nodes; nodes: the
+# mode of the /dev/hidraw* nodes (None: no nodes); rules: {path below the root: text}; udev: it runs; session:
+# the logind record of XDG_SESSION_ID (None: no session).
 FINE = dict(device=True, hidraw=True, nodes=0o666, rules={"usr/lib/udev/rules.d/60-r27-keypad.rules": RULE},
             udev=True, session=ACTIVE_SESSION)
 
@@ -52,37 +52,46 @@ def machine(**changes):
     return {**FINE, **changes}
 
 
-def build_tree(root, spec):
-    def write(path, text, mode=0o644):
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w") as f:
-            f.write(text)
-        os.chmod(full, mode)
-
-    os.makedirs(os.path.join(root, "sys", "bus", "usb", "devices"), exist_ok=True)
-    os.makedirs(os.path.join(root, "dev"), exist_ok=True)
+def device_table(spec, interfaces=INTERFACES):
+    """What udev would tell of the machine's USB devices, as the table that R27_TEST_USB_DEVICES names."""
     # Something else on the bus, which the check passes over.
-    write("sys/bus/usb/devices/1-1/idVendor", "046d\n")
-    write("sys/bus/usb/devices/1-1/idProduct", "c52b\n")
+    lines = ["device\t1-1\t046d\tc52b\t1\t2\tUSB Receiver"]
     if spec["device"]:
-        device = "sys/bus/usb/devices/1-2/"
-        for name, value in (("idVendor", "1209"), ("idProduct", "2727"), ("busnum", "1"), ("devnum", "5"),
-                            ("product", "R27 Keypad")):
-            write(device + name, value + "\n")
+        lines.append("device\t1-2\t1209\t2727\t1\t5\tR27 Keypad")
         for n, name in enumerate(INTERFACES):
-            interface = f"{device}1-2:1.{n}/"
-            write(interface + "interface", name + "\n")
-            if spec["hidraw"]:
-                write(f"{interface}0003:1209:2727.000{n}/hidraw/hidraw{n}/dev", f"243:{n}\n")
-                if spec["nodes"] is not None:
-                    write(f"dev/hidraw{n}", "", spec["nodes"])
+            if name in interfaces:
+                node = f"\t/dev/hidraw{n}" if spec["hidraw"] else ""
+                lines.append(f"interface\t1-2:1.{n}\t{name}{node}")
+    return "\n".join(lines) + "\n"
+
+
+def write(root, path, text, mode=0o644):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(text)
+    os.chmod(full, mode)
+
+
+def build_tree(root, spec):
+    os.makedirs(os.path.join(root, "dev"), exist_ok=True)
+    write(root, "usb-devices", device_table(spec))
+    if spec["device"] and spec["hidraw"] and spec["nodes"] is not None:
+        for n in range(len(INTERFACES)):
+            write(root, f"dev/hidraw{n}", "", spec["nodes"])
     for path, text in spec["rules"].items():
-        write(path, text)
+        write(root, path, text)
     if spec["udev"]:
-        write("run/udev/control", "")
+        write(root, "run/udev/control", "")
     if spec["session"] is not None:
-        write(f"run/systemd/sessions/{SESSION}", spec["session"])
+        write(root, f"run/systemd/sessions/{SESSION}", spec["session"])
+
+
+def fifo(path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if os.path.lexists(path):
+        os.remove(path)
+    os.mkfifo(path, 0o666)
 
 
 class Doctor(unittest.TestCase):
@@ -99,11 +108,15 @@ class Doctor(unittest.TestCase):
     def tearDown(self):
         self.folder.cleanup()
 
-    def doctor(self, spec, *args, env_extra=None):
+    def doctor(self, spec, *args, env_extra=None, change=None, timeout=60):
+        """Runs doctor on the machine `spec`, which `change(root)` may change once it is built."""
         root = os.path.join(self.dir, "root")
         shutil.rmtree(root, ignore_errors=True)
         build_tree(root, spec)
+        if change:
+            change(root)
         env = {k: v for k, v in os.environ.items() if not k.startswith("R27_") and k != "XDG_SESSION_ID"}
+        env["R27_TEST_USB_DEVICES"] = os.path.join(root, "usb-devices")
         if spec["session"] is not None:
             env["XDG_SESSION_ID"] = SESSION
         env.update(env_extra or {})
@@ -111,7 +124,7 @@ class Doctor(unittest.TestCase):
         if os.geteuid() == 0:
             privileges = dict(user=UNPRIVILEGED, group=UNPRIVILEGED, extra_groups=[])
         return subprocess.run([self.tool, "doctor", "--root", root, *args], env=env, stdin=subprocess.DEVNULL,
-                              capture_output=True, text=True, timeout=60, **privileges)
+                              capture_output=True, text=True, timeout=timeout, **privileges)
 
     def test_each_made_up_machine_gets_its_verdict_and_fix(self):
         cases = [
@@ -180,12 +193,49 @@ class Doctor(unittest.TestCase):
         root = os.path.join(self.dir, "root")
         result = self.doctor(spec)  # builds the tree
         self.assertEqual(result.returncode, 0, result.stdout)
-        shutil.rmtree(os.path.join(root, "sys/bus/usb/devices/1-2/1-2:1.2"))
+        write(root, "usb-devices", device_table(spec, [name for name in INTERFACES if name != "ConfigInterface"]))
         env = {k: v for k, v in os.environ.items() if not k.startswith("R27_")}
+        env["R27_TEST_USB_DEVICES"] = os.path.join(root, "usb-devices")
         run = subprocess.run([R27CTL, "doctor", "--root", root], env=env, capture_output=True, text=True,
                              timeout=60)
         self.assertEqual(run.returncode, 4)
         self.assertIn("[FAIL] interfaces: missing: ConfigInterface", run.stdout)
+
+    def test_a_fifo_in_any_file_it_reads_holds_nothing_up(self):
+        rules = "usr/lib/udev/rules.d/60-r27-keypad.rules"
+        cases = [
+            # what is a FIFO, exit status, verdict, a line of the report
+            ("the device table", lambda root: fifo(os.path.join(root, "usb-devices")), 3, "no-keypad", None),
+            ("a rules file", lambda root: fifo(os.path.join(root, rules)), 4, "no-access-no-rule",
+             "no rule for 1209:2727"),
+            ("what a rules file links to", lambda root: (fifo(os.path.join(root, "pipe")), os.remove(
+                os.path.join(root, rules)), os.symlink(os.path.join(root, "pipe"), os.path.join(root, rules))),
+             4, "no-access-no-rule", "not read: /usr/lib/udev/rules.d/60-r27-keypad.rules (not a regular file)"),
+            ("the session record", lambda root: fifo(os.path.join(root, "run/systemd/sessions", SESSION)), 4,
+             "no-access-session", "/run/systemd/sessions/7 cannot be read: not a regular file"),
+        ]
+        for name, change, status, verdict, line in cases:
+            with self.subTest(fifo=name):
+                result = self.doctor(machine(nodes=0o000), "--json", change=change, timeout=10)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                report = json.loads(result.stdout)
+                self.assertEqual(report["verdict"], verdict)
+                if line:
+                    self.assertIn(line, result.stdout)
+
+    def test_the_suggested_commands_run_only_themselves_when_pasted(self):
+        name = "80-$(touch PWNED)`touch PWNED2` it's.rules"
+        result = self.doctor(machine(nodes=0o000, rules={"etc/udev/rules.d/" + name: RULE}))
+        self.assertEqual(result.returncode, 4, result.stdout)
+        move = next(line.strip() for line in result.stdout.splitlines() if line.strip().startswith("sudo mv "))
+        # The line as a user pastes it, with sudo showing what it would be given.
+        shell = os.path.join(self.dir, "shell")
+        os.makedirs(shell)
+        pasted = subprocess.run(["bash", "-c", 'sudo() { printf "%s\\n" "$@"; }; ' + move], cwd=shell,
+                                capture_output=True, text=True, timeout=10)
+        self.assertEqual(pasted.stdout.splitlines(),
+                         ["mv", "/etc/udev/rules.d/" + name, "/etc/udev/rules.d/60-r27-keypad.rules"])
+        self.assertEqual(os.listdir(shell), [])
 
     def test_wrong_usage(self):
         for args in (["--root"], ["--json", "--json"], ["stray"], ["--root", os.path.join(self.dir, "none")]):
@@ -203,7 +253,7 @@ class Emulator(unittest.TestCase):
     def tearDown(self):
         self.folder.cleanup()
 
-    def run_tool(self, *args, fault=None, emulator=True):
+    def run_tool(self, *args, fault=None, emulator=True, timeout=60):
         env = {k: v for k, v in os.environ.items() if not k.startswith("R27_")}
         env["XDG_DATA_HOME"] = os.path.join(self.folder.name, "data")
         if emulator:
@@ -211,7 +261,7 @@ class Emulator(unittest.TestCase):
         if fault:
             env["R27_EMULATOR_FAULT"] = fault
         return subprocess.run([R27CTL, *args], env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                              text=True, timeout=60)
+                              text=True, timeout=timeout)
 
     def test_an_unplugged_keypad_is_not_found_by_any_command_and_keeps_its_memory(self):
         kept = os.path.join(self.folder.name, "kept.r27")
@@ -273,6 +323,14 @@ class Emulator(unittest.TestCase):
                 self.assertIn("keypad emulator state file", getattr(result, stream))
         with open(self.state) as f:
             self.assertEqual(f.read(), "garbage\n")
+
+    def test_a_fifo_as_the_state_file_holds_nothing_up(self):
+        os.mkfifo(self.state)
+        result = self.run_tool("doctor", "--json", timeout=10)
+        self.assertEqual(result.returncode, 4, result.stdout + result.stderr)
+        report = json.loads(result.stdout)
+        self.assertEqual(report["verdict"], "emulator-unusable")
+        self.assertIn("not a regular file", report["checks"][-1]["found"])
 
     def test_plugging_needs_the_emulator_and_a_direction(self):
         result = self.run_tool("emulator", "unplug", emulator=False)

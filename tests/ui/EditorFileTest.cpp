@@ -4,10 +4,12 @@
 #include "app/FileMessages.h"
 #include "app/Version.h"
 #include "device/emulator/KeypadEmulator.h"
+#include "files/KeypadBackups.h"
 #include "model/KeytableFile.h"
 #include "pages/CFormViewCustom.h"
 #include "sheet/KeymapSheet.h"
 #include "sheet/SheetOutput.h"
+#include "tests/files/FifoSwap.h"
 #include "tests/ui/FileCommandsFixture.h"
 #include "tests/ui/KeyEvents.h"
 #include "tests/ui/ModalWatcher.h"
@@ -28,6 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -488,62 +495,169 @@ TEST_F(EditorFiles, TwoRunningEditorsMergeTheirSettings) {
     EXPECT_EQ(RecentFiles(), (QStringList{b, a}));
 }
 
-// A settings file that cannot be used is ignored with a debug line: the editor starts as at the first
-// start and works on.
+// Every entry below `folder` (links not followed) with what each file holds: what a refused change must
+// leave.
+std::vector<std::string> Everything(const QString& folder) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(LocalPath(folder))) {
+        std::string line = entry.path().string();
+        if (entry.is_regular_file() && !entry.is_symlink() && entry.file_size() < 4096) {
+            QFile file(QFile::decodeName(QByteArray::fromStdString(entry.path().string())));
+            line += file.open(QIODevice::ReadOnly) ? " = " + file.readAll().toStdString() : " unreadable";
+        }
+        entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// A settings file that cannot be used is ignored with a debug line, at once: the editor starts as at the
+// first start and works on. Nothing that is not a regular file of the user's own is read (a FIFO would
+// hold up the window for good, a huge file fill the memory) nor written: another user's file or folder (as
+// root given another user's configuration folder by sudo -E finds them) is left as it is, whatever this
+// editor changes.
 TEST_F(EditorFiles, ADamagedOrUnreadableSettingsFileIsIgnored) {
     InstallEnglishModule();
+    constexpr uid_t Other = 12345;
+    const auto write = [](const QString& p, const QByteArray& content) {
+        QFile file(p);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    // Settings worth taking: English, and a recent file.
+    const QByteArray english = R"({"language": "en-EN", "recentFiles": ["/elsewhere/pad.r27"]})";
+    const auto giveAway = [](const QString& p) {
+        return ::chown(QFile::encodeName(p).constData(), Other, Other) == 0;
+    };
     struct Case {
         const char* name;
         std::function<void(const QString&)> arrange;
-        // What the debug line says.
+        // What the debug line says; {file} stands for the settings file.
         std::string reported;
         // Whether a change is kept over it.
         bool repaired;
+        bool needsAnotherUser = false;
     };
+    const std::string ignored = "; its settings are ignored";
     const std::vector<Case> cases{
         {"text that is no settings",
-         [](const QString& p) {
-             QFile file(p);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("this is no settings file\n[unclosed\nlanguage=\"en-EN\nrecentFiles=relative.r27\n");
+         [&](const QString& p) {
+             write(p, "this is no settings file\n[unclosed\nlanguage=\"en-EN\nrecentFiles=relative.r27\n");
          },
-         "Settings file " + SettingsFile().toStdString() + " is damaged; its settings are ignored", true},
+         "Settings file {file} is damaged" + ignored, true},
         {"values that are none of the settings",
-         [](const QString& p) {
-             QFile file(p);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("[General]\nlanguage=fr-FR\nrecentFiles=relative.r27, , other.r27\n"
-                        "[window]\nposition=left\nstate=@ByteArray(garbage)\n");
+         [&](const QString& p) {
+             write(p, R"({"language": "fr-FR", "recentFiles": ["relative.r27", "", 7, "other.r27"],)"
+                      R"( "window": {"position": "left", "state": "garbage!"}})");
          },
          "Settings: unknown language fr-FR", true},
         {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); },
-         "Settings file " + SettingsFile().toStdString() + " cannot be read or written", false},
+         "Settings file {file}: is a directory" + ignored, false},
+        {"a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "Settings file {file}: is not a regular file" + ignored, false},
+        {"a file of 3 GB",
+         [](const QString& p) { ASSERT_TRUE(test::MakeSparseFile(LocalPath(p), 3ULL << 30)); },
+         "Settings file {file}: is larger than 1048576 bytes" + ignored, true},
+        {"a file of another user",
+         [&](const QString& p) {
+             write(p, english);
+             ASSERT_TRUE(giveAway(p));
+         },
+         "Settings file {file}: belongs to another user" + ignored, false, true},
+        {"another user's configuration folder",
+         [&](const QString& p) {
+             write(p, english);
+             ASSERT_TRUE(giveAway(p));
+             ASSERT_TRUE(giveAway(QFileInfo(p).path()));
+             ASSERT_TRUE(giveAway(QFileInfo(QFileInfo(p).path()).path()));
+         },
+         "Settings file {file}: the way there passes " + configDir.path().toStdString() +
+             ", a folder of another user" + ignored,
+         false, true},
     };
+    const bool mayGiveAway = [&] {
+        const QString probe = configDir.filePath("probe");
+        write(probe, "");
+        const bool may = giveAway(probe);
+        QFile::remove(probe);
+        return may;
+    }();
     const QString file = FileHolding("pad.r27", OtherState());
     for (const Case& c : cases) {
+        if (c.needsAnotherUser && !mayGiveAway) {
+            continue;
+        }
         window.reset();
+        ::chown(QFile::encodeName(configDir.path()).constData(), ::geteuid(), ::getegid());
         QDir(configDir.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(SettingsFile()).absolutePath()));
         c.arrange(SettingsFile());
+        const test::FifoRescue rescue(LocalPath(SettingsFile()));
+        const std::vector<std::string> before = Everything(configDir.path());
+        std::string reported = c.reported;
+        if (const std::size_t at = reported.find("{file}"); at != std::string::npos) {
+            reported.replace(at, 6, SettingsFile().toStdString());
+        }
         debug.clear();
         EXPECT_EQ(frame().Menu(0)->title(), "&Datei") << c.name;
-        EXPECT_NE(debug.find(c.reported), std::string::npos) << c.name << ": " << debug;
+        EXPECT_NE(debug.find(reported), std::string::npos) << c.name << ": " << debug;
+        EXPECT_EQ(debug.find(reported), debug.rfind(reported))
+            << c.name << ": said more than once: " << debug;
         EXPECT_EQ(RecentFiles(), QStringList{}) << c.name;
 
         Choose(command::LanguageEnglish);
         ASSERT_EQ(View().OpenKeytableFile(file), CommandResult::Done) << c.name;
         EXPECT_EQ(Title(), TitleOf("pad.r27")) << c.name;
+        EXPECT_EQ(RecentFiles(), QStringList{file}) << c.name << ": this editor keeps what it set";
         frame().close();
         window.reset();
         EXPECT_EQ(frame().Menu(0)->title(), c.repaired ? "&File" : "&Datei") << c.name;
         EXPECT_EQ(RecentFiles(), c.repaired ? QStringList{file} : QStringList{}) << c.name;
+        if (!c.repaired) {
+            window.reset();
+            EXPECT_EQ(Everything(configDir.path()), before) << c.name << ": something was written";
+        }
     }
+    ::chown(QFile::encodeName(configDir.path()).constData(), ::geteuid(), ::getegid());
+}
+
+// Without a home folder (HOME unset, and no XDG_CONFIG_HOME) there is no place of the user's for the
+// settings: the editor keeps them in memory while it runs and says so once, and writes nothing anywhere (an
+// earlier version wrote /.config/r27-editor/r27-editor.conf). Uploads have no folder for their backups then.
+TEST_F(EditorFiles, WithoutAHomeFolderTheSettingsLiveInMemory) {
+    InstallEnglishModule();
+    // HOME comes back whatever happens; the fixture brings back the XDG variables.
+    struct HomeBack {
+        QByteArray home = qgetenv("HOME");
+        ~HomeBack() { qputenv("HOME", home); }
+    } const homeBack;
+    const bool atRoot = QFileInfo::exists(QStringLiteral("/.config/r27-editor"));
+    qunsetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    debug.clear();
+    const QString file = FileHolding("pad.r27", OtherState());
+    Choose(command::LanguageEnglish);
+    ASSERT_EQ(View().OpenKeytableFile(file), CommandResult::Done);
+    EXPECT_EQ(RecentFiles(), QStringList{file});
+    EXPECT_EQ(View().Settings().Language(), EnglishTag);
+    EXPECT_FALSE(r27::BackupFolder());
+    window.reset();
+    const std::string said = "Settings: no configuration folder";
+    EXPECT_NE(debug.find(said), std::string::npos) << debug;
+    EXPECT_EQ(debug.find(said), debug.rfind(said)) << debug;
+    EXPECT_EQ(frame().Menu(0)->title(), "&Datei") << "kept for the run only";
+    window.reset();
+    EXPECT_EQ(QFileInfo::exists(QStringLiteral("/.config/r27-editor")), atRoot);
+    EXPECT_TRUE(QDir(configDir.path()).isEmpty());
 }
 
 TEST_F(EditorFiles, SettingsLiveInTheUsersConfigurationFolder) {
     EXPECT_EQ(EditorSettings::FileFor("/cfg", "/home/u"), "/cfg/r27-editor/r27-editor.conf");
     EXPECT_EQ(EditorSettings::FileFor("", "/home/u"), "/home/u/.config/r27-editor/r27-editor.conf");
     EXPECT_EQ(EditorSettings::FileFor("relative", "/home/u"), "/home/u/.config/r27-editor/r27-editor.conf");
+    EXPECT_EQ(EditorSettings::FileFor("", ""), "") << "no folder of the user's";
+    EXPECT_EQ(EditorSettings::FileFor("relative", "also/relative"), "");
     EXPECT_EQ(EditorSettings().File(), SettingsFile());
 }
 

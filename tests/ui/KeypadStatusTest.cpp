@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace r27 {
@@ -48,6 +49,11 @@ public:
     }
     std::filesystem::path EmulatorFile() const override { return emulatorFile; }
     ConnectionReport Check() override {
+        checksOnWindowThread += std::this_thread::get_id() == windowThread ? 1 : 0;
+        // A check that takes its time, until the test lets it go (or a few seconds have passed).
+        for (int waited = 0; held && waited < 500; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         ++checks;
         return report;
     }
@@ -63,7 +69,9 @@ public:
     std::atomic<int> looks{0};
     std::atomic<int> looksOnWindowThread{0};
     const std::thread::id windowThread = std::this_thread::get_id();
-    int checks = 0;
+    std::atomic<int> checks{0};
+    std::atomic<int> checksOnWindowThread{0};
+    std::atomic<bool> held{false};
     ConnectionReport report;
 
 private:
@@ -78,6 +86,14 @@ ConnectionReport ReportWithoutRule() {
         {CheckName::UdevRule, CheckStatus::Failed, "no rule for 1209:2727", std::string(UdevRuleHelp)}};
     report.verdict = ConnectionVerdict::NoAccessNoRule;
     return report;
+}
+
+// Waits, a few seconds at most, for the check that the dialog runs to bring its report.
+::testing::AssertionResult Checked(ConnectionCheckDialog* dialog) {
+    if (QTest::qWaitFor([dialog] { return !dialog->Checking(); }, 5000)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the check brought no report";
 }
 
 class KeypadStatus : public EditorWindowFixture {
@@ -173,6 +189,7 @@ TEST_F(KeypadStatus, ClickingAKeypadWithoutAccessOpensTheCheckWithItsReportToCop
     ModalWatcher check([&](QWidget* modal) {
         auto* dialog = qobject_cast<ConnectionCheckDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(Checked(dialog));
         EXPECT_EQ(dialog->windowTitle(), "Verbindung prüfen");
         EXPECT_EQ(FindControlAs<QLabel>(dialog, ConnectionCheckDialog::StatusId)->text(),
                   "Gerät gefunden, aber kein Zugriff");
@@ -193,6 +210,7 @@ TEST_F(KeypadStatus, ClickingAKeypadWithoutAccessOpensTheCheckWithItsReportToCop
         EXPECT_EQ(FindControlAs<QLabel>(dialog, ConnectionCheckDialog::CopiedId)->text(),
                   Text(text::CheckCopied));
         FindControlAs<QPushButton>(dialog, text::CheckAgain)->click();
+        ASSERT_TRUE(Checked(dialog));
         EXPECT_EQ(watch->checks, 2);
         FindControlAs<QPushButton>(dialog, control::Close)->click();
     });
@@ -225,6 +243,7 @@ TEST_F(KeypadStatus, TheHelpMenuOpensTheCheckInEnglishWithAdviceForEachVerdict) 
         SCOPED_TRACE(c.status);
         watch->report.verdict = c.verdict;
         ModalWatcher check([&](QWidget* dialog) {
+            ASSERT_TRUE(Checked(qobject_cast<ConnectionCheckDialog*>(dialog)));
             EXPECT_EQ(dialog->windowTitle(), "Check connection");
             EXPECT_EQ(FindControlAs<QLabel>(dialog, ConnectionCheckDialog::StatusId)->text(),
                       QString(c.status) + " (Emulator: keypad.state)");
@@ -237,6 +256,52 @@ TEST_F(KeypadStatus, TheHelpMenuOpensTheCheckInEnglishWithAdviceForEachVerdict) 
         Choose(command::CheckConnection);
         EXPECT_TRUE(check.seen);
     }
+}
+
+// The check may take its time (a slow file system): it runs beside the window, which says meanwhile that it
+// is checking and takes no second check, and its report arrives on the window's thread.
+TEST_F(KeypadStatus, TheCheckRunsBesideTheWindowAndSaysSoMeanwhile) {
+    InstallEnglishModule();
+    UseScriptedWatch();
+    Choose(command::LanguageEnglish);
+    watch->report = ReportWithoutRule();
+    watch->held = true;
+    ModalWatcher check([&](QWidget* modal) {
+        auto* dialog = qobject_cast<ConnectionCheckDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->Checking());
+        EXPECT_EQ(FindControlAs<QLabel>(dialog, ConnectionCheckDialog::StatusId)->text(),
+                  Text(text::CheckRunning, EnglishTag));
+        EXPECT_FALSE(FindControlAs<QPushButton>(dialog, text::CheckAgain)->isEnabled());
+        EXPECT_FALSE(FindControlAs<QPushButton>(dialog, text::CheckCopy)->isEnabled());
+        // The window keeps answering meanwhile.
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog->Checking());
+        watch->held = false;
+        ASSERT_TRUE(Checked(dialog));
+        EXPECT_EQ(FindControlAs<QLabel>(dialog, ConnectionCheckDialog::AdviceId)->text(),
+                  Text(text::KeypadAccessDenied, EnglishTag));
+        EXPECT_TRUE(FindControlAs<QPushButton>(dialog, text::CheckAgain)->isEnabled());
+        EXPECT_TRUE(FindControlAs<QPlainTextEdit>(dialog, ConnectionCheckDialog::ReportId)
+                        ->toPlainText()
+                        .contains("[FAIL] udev rule: no rule for 1209:2727"));
+        dialog->close();
+    });
+    Choose(command::CheckConnection);
+    EXPECT_TRUE(check.seen);
+    EXPECT_EQ(watch->checks, 1);
+    EXPECT_EQ(watch->checksOnWindowThread, 0);
+
+    // Closed while a check is under way: the dialog waits for it, and its late report goes nowhere.
+    watch->held = true;
+    ModalWatcher closing([&](QWidget* dialog) {
+        dialog->close();
+        watch->held = false;
+    });
+    Choose(command::CheckConnection);
+    EXPECT_TRUE(closing.seen);
+    EXPECT_EQ(watch->checks, 2);
+    QTest::qWait(50);
 }
 
 TEST_F(KeypadStatus, WithoutAWatchThereIsNoFieldAndNoCheck) {

@@ -190,6 +190,23 @@ TEST_F(LanguageModules, AChangedModuleTakesEffectAtTheNextLookup) {
     }
 }
 
+// Within one tick of the file system's clock, a module rewritten in place with as many bytes keeps its
+// size, its times and its inode: only its bytes tell, so every lookup reads them again and parses them when
+// they differ from what was parsed.
+TEST_F(LanguageModules, AModuleRewrittenWithinOneTickIsReadAndParsedAgain) {
+    struct HeldStill {
+        HeldStill() { HoldModuleTimestampsForTesting(true); }
+        ~HeldStill() { HoldModuleTimestampsForTesting(false); }
+    } const held;
+    WriteModule("en-EN.lang", "1047\tClear\n");
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
+    for (const char* text : {"Empty", "Clean", "Clear"}) {
+        WriteModule("en-EN.lang", QByteArray("1047\t") + text + "\n");
+        EXPECT_EQ(LoadLangString(1047, EnglishTag), QString::fromLatin1(text));
+    }
+}
+
 TEST_F(LanguageModules, SetLangItemTextRelabelsTheControlOfThatId) {
     WriteModule("en-EN.lang", "1047\tClear\n");
     QWidget window;

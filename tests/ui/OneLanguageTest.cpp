@@ -358,6 +358,11 @@ protected:
         ModalWatcher watcher(
             [&walk, name](QWidget* modal) {
                 walk.Widget(modal);
+                // The connection check speaks while it checks, and again with its report.
+                if (auto* check = qobject_cast<ConnectionCheckDialog*>(modal)) {
+                    EXPECT_TRUE(QTest::qWaitFor([check] { return !check->Checking(); }, 5000));
+                    walk.Widget(modal);
+                }
                 walk.Named(QString::fromLatin1(name), modal);
                 walk.Mnemonics(QString::fromLatin1(name), modal);
                 modal->close();

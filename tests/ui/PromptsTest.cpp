@@ -1,4 +1,6 @@
 #include "uibase/Prompts.h"
+#include "model/DebugOutput.h"
+#include "tests/files/FifoSwap.h"
 #include "tests/ui/ModalWatcher.h"
 #include "tests/ui/QtPrinting.h"
 
@@ -18,6 +20,12 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
 
 namespace r27 {
 namespace {
@@ -214,6 +222,68 @@ TEST(Prompts, FileDialogsNeverStartInTheKernelsFolders) {
     const QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
     EXPECT_NE(qt.value(QStringLiteral("FileDialog/lastVisited")).toUrl().toLocalFile(),
               QStringLiteral("/sys"));
+}
+
+// Qt's file dialog keeps its state in QtProject.conf of the configuration folder, through QSettings, which
+// waits for good on a FIFO there (freezing the window at Open) and reads a huge file whole. Unless the file
+// is one the editor would read as its own, the dialog keeps its state elsewhere for the run, says so in a
+// debug line, and leaves the file alone; a usable file keeps serving.
+TEST(Prompts, AFileDialogNeverWaitsOnQtsOwnSettingsFile) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    std::string debug;
+    const DebugSink previousSink = SetDebugSink([&debug](std::string_view line) { debug += line; });
+    const QString qtFile = config.filePath("QtProject.conf");
+    const QByteArray path = QFile::encodeName(qtFile);
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { return ::mkfifo(path.constData(), 0600) == 0; }, false},
+        {"a file of 3 GB", [&] { return test::MakeSparseFile(path.toStdString(), 3ULL << 30); }, false},
+        {"a file of another user",
+         [&] {
+             QFile(qtFile).open(QIODevice::WriteOnly);
+             return ::chown(path.constData(), 12345, 12345) == 0;
+         },
+         false},
+        {"a file of the user's own", [&] { return QFile(qtFile).open(QIODevice::WriteOnly); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(qtFile);
+        if (!c.arrange()) {
+            continue; // this user may not give files away
+        }
+        const test::FifoRescue rescue(path.toStdString());
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.constData(), &before), 0);
+        debug.clear();
+        ModalWatcher watcher([](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->reject();
+        });
+        AskForKeytableFile(nullptr, FileDialogMode::Open, config.path());
+        EXPECT_TRUE(watcher.seen);
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.constData(), &after), 0);
+        if (c.usable) {
+            EXPECT_EQ(debug.find("Qt's settings"), std::string::npos) << debug;
+            EXPECT_GT(after.st_size, 0) << "Qt keeps its dialog state in its own file";
+        } else {
+            EXPECT_NE(debug.find("Qt's settings: " + path.toStdString() + ": "), std::string::npos) << debug;
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_size, before.st_size);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
+    }
+    SetDebugSink(previousSink);
+    qputenv("XDG_CONFIG_HOME", previous);
 }
 
 // A test never hangs on a dialog: one its callback leaves open, because an assertion failed or the dialog

@@ -207,19 +207,26 @@ TEST_F(TransferCommands, TheProgressDialogShowsTheStepInTheWindowsLanguage) {
     }
 }
 
-// While another program has the keypad, the dialog says that it waits, whole, in the window's language; a
-// wait cannot be cancelled.
+// While another program has the keypad, the dialog says that it waits, and for whom where that is known,
+// whole, in the window's language; a wait cannot be cancelled.
 TEST_F(TransferCommands, TheWaitForAnotherProgramIsShownWhole) {
     InstallEnglishModule();
     for (const QString& tag : QStringList{"de-DE", "en-EN"}) {
-        SCOPED_TRACE(tag.toStdString());
-        CDialogTransferProgress dialog(&frame(), tag, QStringLiteral("Download"));
-        dialog.show();
-        dialog.Show(TransferProgress{TransferStep::Waiting, 0, 0, 0, 0, false});
-        EXPECT_EQ(dialog.StepLabel()->text(), LoadLangString(text::TransferWaiting, tag));
-        EXPECT_GE(dialog.StepLabel()->width(), dialog.StepLabel()->sizeHint().width());
-        EXPECT_FALSE(dialog.CancelButton()->isEnabled());
-        dialog.Finish();
+        for (const KeypadHolder& holder : {KeypadHolder{}, KeypadHolder{"r27ctl", 4242}}) {
+            SCOPED_TRACE(tag.toStdString() + " " + holder.program);
+            CDialogTransferProgress dialog(&frame(), tag, QStringLiteral("Download"));
+            dialog.show();
+            dialog.Show(TransferProgress{TransferStep::Waiting, 0, 0, 0, 0, false, holder});
+            EXPECT_EQ(dialog.StepLabel()->text(),
+                      holder.program.empty()
+                          ? LoadLangString(text::TransferWaiting, tag)
+                          : LoadLangString(text::TransferWaitingFor, tag).arg("r27ctl").arg(4242));
+            EXPECT_TRUE(dialog.StepLabel()->text().contains(holder.program.empty() ? "…" : "r27ctl ("))
+                << tag.toStdString();
+            EXPECT_GE(dialog.StepLabel()->width(), dialog.StepLabel()->sizeHint().width());
+            EXPECT_FALSE(dialog.CancelButton()->isEnabled());
+            dialog.Finish();
+        }
     }
 }
 

@@ -37,9 +37,9 @@ std::optional<Keypad> Connect(std::ostream& err) {
     Keypad keypad;
     // Said once, however often the command has to wait.
     auto said = std::make_shared<bool>(false);
-    keypad.backend = r27::CreateBackendFromEnvironment(error, [said, &err] {
+    keypad.backend = r27::CreateBackendFromEnvironment(error, [said, &err](const r27::KeypadHolder& holder) {
         if (!std::exchange(*said, true)) {
-            err << DeviceText::Waiting << std::endl;
+            err << WaitingText(holder) << std::endl;
         }
     });
     if (!keypad.backend) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "device/check/ConnectionCheck.h"
+#include "device/link/HidBackend.h"
 
 namespace r27ctl {
 
@@ -18,7 +20,20 @@ inline constexpr std::string_view UploadQuestion =
 inline constexpr std::string_view EraseQuestion = "Do you really want to delete the data on the device?";
 inline constexpr std::string_view NothingWritten = "Nothing was written to the keypad.";
 inline constexpr std::string_view Waiting = "Waiting for the keypad, which another program is using …";
+// %1 the program, %2 its process id.
+inline constexpr std::string_view WaitingFor = "Waiting for the keypad, which %1 (process %2) is using …";
 } // namespace DeviceText
+
+// What a command says once when it has to wait for the program that has the keypad.
+inline std::string WaitingText(const r27::KeypadHolder& holder) {
+    if (holder.program.empty()) {
+        return std::string(DeviceText::Waiting);
+    }
+    std::string text(DeviceText::WaitingFor);
+    text.replace(text.find("%1"), 2, holder.program);
+    text.replace(text.find("%2"), 2, std::to_string(holder.processId));
+    return text;
+}
 
 // What follows the USB error when the keypad was found but this user may not open it: the editor's English
 // details text of that message, line for line.

@@ -9,6 +9,7 @@
 #include "device/emulator/EmulatorPlug.h"
 #include "model/PrintableText.h"
 #include "tools/r27ctl/Command.h"
+#include "tools/r27ctl/DeviceMessages.h"
 #include "tools/r27ctl/ExitCodes.h"
 
 namespace r27ctl {
@@ -68,7 +69,8 @@ int RunEmulator(CommandArgs args, std::ostream& /*out*/, std::ostream& err) {
         return ExitDeclined;
     }
     std::string error;
-    if (!r27::PlugEmulatedKeypad(stateFile, args[0] == "plug", error)) {
+    const auto waiting = [&err](const r27::KeypadHolder& holder) { err << WaitingText(holder) << std::endl; };
+    if (!r27::PlugEmulatedKeypad(stateFile, args[0] == "plug", error, waiting)) {
         err << "r27ctl: " << error << "\n";
         return ExitUsbError;
     }
