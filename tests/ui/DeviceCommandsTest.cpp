@@ -200,7 +200,7 @@ TEST_F(DeviceCommands, DeviceInformationListsTheKeypadsAnswerAndClosesWithOk) {
     Choose(command::DeviceInfo);
     ASSERT_TRUE(watcher.seen);
     EXPECT_EQ(caption, QStringLiteral("Device Information"));
-    EXPECT_EQ(okText, QStringLiteral("OK"));
+    EXPECT_EQ(okText, QStringLiteral("&OK"));
     ASSERT_EQ(lines.size(), 7);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Custom data: "))) << lines[0].toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("Erase count: 4660"));

@@ -301,7 +301,7 @@ TEST_F(KeypadStatus, TheHelpMenuOpensTheCheckInEnglishWithAdviceForEachVerdict) 
             const QString advice = FindControlAs<QLabel>(dialog, ConnectionCheckDialog::AdviceId)->text();
             EXPECT_EQ(advice, Text(c.advice, EnglishTag));
             EXPECT_FALSE(advice.contains("???"));
-            EXPECT_EQ(FindControlAs<QPushButton>(dialog, control::Close)->text(), "Close");
+            EXPECT_EQ(FindControlAs<QPushButton>(dialog, control::Close)->text(), "&Close");
             dialog->close();
         });
         Choose(command::CheckConnection);

@@ -169,17 +169,17 @@ TEST_F(TransferCommands, TheProgressDialogShowsTheStepInTheWindowsLanguage) {
     };
     const Case cases[] = {
         {"download", false, command::Download, 10, "Einstellungen herunterladen", "Das Gerät wird gelesen",
-         true, "Abbrechen"},
+         true, "&Abbrechen"},
         {"upload, reading", false, command::Upload, 10, "Einstellungen hochladen", "Das Gerät wird gelesen",
-         true, "Abbrechen"},
+         true, "&Abbrechen"},
         {"upload, erasing", false, command::Upload, 252, "Einstellungen hochladen", "Das Gerät wird gelöscht",
-         false, "Abbrechen"},
+         false, "&Abbrechen"},
         {"upload, writing", false, command::Upload, 300, "Einstellungen hochladen",
-         "Block 48 von 248 wird geschrieben", false, "Abbrechen"},
-        {"upload, verifying", true, command::Upload, 600, "Upload Settings", "Verifying", false, "Cancel"},
-        {"erase", true, command::Erase, 1, "Erase Device", "Erasing", false, "Cancel"},
+         "Block 48 von 248 wird geschrieben", false, "&Abbrechen"},
+        {"upload, verifying", true, command::Upload, 600, "Upload Settings", "Verifying", false, "&Cancel"},
+        {"erase", true, command::Erase, 1, "Erase Device", "Erasing", false, "&Cancel"},
         {"compare", true, command::CompareWithKeypad, 10, "Compare with keypad", "Reading the keypad", true,
-         "Cancel"},
+         "&Cancel"},
     };
     InstallEnglishModule();
     for (const Case& c : cases) {
@@ -442,7 +442,7 @@ TEST_F(TransferCommands, ToolbarButtonsAreNamedInTheWindowsLanguage) {
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
             ASSERT_NE(accessible, nullptr);
             EXPECT_EQ(accessible->text(QAccessible::Name),
-                      LoadLangString(static_cast<std::uint16_t>(id), tag))
+                      WithoutMnemonic(LoadLangString(static_cast<std::uint16_t>(id), tag)))
                 << id;
         }
     }
