@@ -58,6 +58,13 @@ CommandResult DeviceCommands::Upload() {
     if (!ReportFailure(outcome, UploadFailureText(outcome))) {
         return CommandResult::NothingDone;
     }
+    // No erase was sent for a keymap the keypad already held, so there is no erase answer to look at.
+    if (outcome.alreadyHeld) {
+        view.Document().NoteUploaded();
+        Message(text::KeypadAlreadyHolds, text::TransferDoneCaption, QMessageBox::Information,
+                QMessageBox::Ok);
+        return CommandResult::Done;
+    }
     // A keypad that refused to erase was not written to; saying "transferred" would be untrue.
     if (outcome.erase.Refused()) {
         ShowEraseRefusal(outcome.erase.reasonCode,
@@ -65,11 +72,6 @@ CommandResult DeviceCommands::Upload() {
         return CommandResult::NothingDone;
     }
     view.Document().NoteUploaded();
-    if (outcome.alreadyHeld) {
-        Message(text::KeypadAlreadyHolds, text::TransferDoneCaption, QMessageBox::Information,
-                QMessageBox::Ok);
-        return CommandResult::Done;
-    }
     Message(text::TransferDone, text::TransferDoneCaption, QMessageBox::Information, QMessageBox::Ok,
             Text(text::BackupSaved).arg(ShownPath(outcome.backupFile)));
     return CommandResult::Done;

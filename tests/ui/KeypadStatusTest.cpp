@@ -297,7 +297,7 @@ TEST_F(KeypadStatus, TheHelpMenuOpensTheCheckInEnglishWithAdviceForEachVerdict) 
             ASSERT_TRUE(Checked(qobject_cast<ConnectionCheckDialog*>(dialog)));
             EXPECT_EQ(dialog->windowTitle(), "Check connection");
             EXPECT_EQ(FindControlAs<QLabel>(dialog, ConnectionCheckDialog::StatusId)->text(),
-                      QString(c.status) + " (Emulator: keypad.state)");
+                      QString(c.status) + " (Emulator)");
             const QString advice = FindControlAs<QLabel>(dialog, ConnectionCheckDialog::AdviceId)->text();
             EXPECT_EQ(advice, Text(c.advice, EnglishTag));
             EXPECT_FALSE(advice.contains("???"));
@@ -371,11 +371,11 @@ TEST_F(KeypadStatus, UnpluggingTheEmulatedKeypadShowsAndEveryCommandFindsNoKeypa
     test::TemporaryFolder folder;
     const std::filesystem::path file = folder.path / "keypad.state";
     UseEmulatedKeypadIn(file);
-    ASSERT_TRUE(Reads("Gerät bereit (Emulator: keypad.state)"));
+    ASSERT_TRUE(Reads("Gerät bereit (Emulator)"));
 
     std::string error;
     ASSERT_TRUE(PlugEmulatedKeypad(file, false, error)) << error;
-    ASSERT_TRUE(Reads("Kein Gerät gefunden (Emulator: keypad.state)"));
+    ASSERT_TRUE(Reads("Kein Gerät gefunden (Emulator)"));
     for (const int command : {command::Download, command::DeviceInfo, command::CompareWithKeypad}) {
         SCOPED_TRACE(command);
         Run(command);
@@ -387,7 +387,7 @@ TEST_F(KeypadStatus, UnpluggingTheEmulatedKeypadShowsAndEveryCommandFindsNoKeypa
     EXPECT_EQ(messages[1].text, Text(text::NoDevice));
 
     ASSERT_TRUE(PlugEmulatedKeypad(file, true, error)) << error;
-    ASSERT_TRUE(Reads("Gerät bereit (Emulator: keypad.state)"));
+    ASSERT_TRUE(Reads("Gerät bereit (Emulator)"));
     Run(command::Download);
     EXPECT_TRUE(messages.empty()) << messages[0].text.toStdString();
 }

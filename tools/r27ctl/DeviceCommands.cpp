@@ -212,15 +212,16 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
         ReportUploadFailure(outcome, err);
         return status;
     }
+    // No erase was sent for a keymap the keypad already held, so there is no erase answer to look at.
+    if (outcome.alreadyHeld) {
+        out << DeviceText::AlreadyHeld << "\n";
+        return ExitOk;
+    }
     if (outcome.erase.Refused()) {
         ReportRefusal(outcome.erase.reasonCode, err);
         err << DeviceText::NothingWritten << "\n";
         ReportUploadFailure(outcome, err);
         return ExitKeypadRefused;
-    }
-    if (outcome.alreadyHeld) {
-        out << DeviceText::AlreadyHeld << "\n";
-        return ExitOk;
     }
     if (!outcome.backupFile.empty()) {
         out << BackupText::Saved << r27::DisplayPath(outcome.backupFile) << "\n";
