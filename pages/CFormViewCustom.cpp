@@ -6,6 +6,7 @@
 #include "pages/DialogParts.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
+#include "uibase/ResourceIds.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -66,6 +67,8 @@ CFormViewCustom::CFormViewCustom(QWidget* parent) : QWidget(parent) {
     fn1List = MakeLockKeyList(this, Fn1ListId, 107);
     MakeLabel(this, NoId, QStringLiteral("FN2"), 72, 124, 14);
     fn2List = MakeLockKeyList(this, Fn2ListId, 123);
+    MakeNote(this, control::FileOnlyNote,
+             LoadLangString(static_cast<std::uint16_t>(control::FileOnlyNote), GermanTag), 4, 152, 266, 19);
 
     WidenToFitText(this);
 
@@ -116,7 +119,7 @@ void CFormViewCustom::Attach(EditorDocument& document) {
 }
 
 void CFormViewCustom::ApplyLanguage() {
-    ApplyLanguageToWindow(this, {CustomGroupId, LockKeyGroupId, DefaultButtonId});
+    ApplyLanguageToWindow(this, {CustomGroupId, LockKeyGroupId, DefaultButtonId, control::FileOnlyNote});
     const TextLanguage language = TextLanguageOf(LanguageTagFor(this));
     for (QComboBox* list : {fn1List, fn2List}) {
         for (std::uint8_t nibble = 0; nibble < LockKeyEntryCount; ++nibble) {
