@@ -61,6 +61,9 @@ QMessageBox::StandardButton RunMessageBox(const MessageBoxRequest& request) {
             button->setText(it.value());
         }
     }
+    if (request.defaultButton != QMessageBox::NoButton) {
+        box.setDefaultButton(request.defaultButton);
+    }
     box.setInformativeText(request.informativeText);
     box.setDetailedText(request.detailedText);
     FitIndentedLines(box);
@@ -231,10 +234,15 @@ QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 QMessageBox::StandardButton ShowLangMessageBox(QWidget* owner, const QString& tag, int captionId, int textId,
-                                               QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
-    return ShowMessageBox(MessageBoxRequest{owner, LoadLangString(static_cast<std::uint16_t>(captionId), tag),
-                                            LoadLangString(static_cast<std::uint16_t>(textId), tag), icon,
-                                            buttons});
+                                               QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton) {
+    return ShowMessageBox(
+        MessageBoxRequest{.owner = owner,
+                          .caption = LoadLangString(static_cast<std::uint16_t>(captionId), tag),
+                          .text = LoadLangString(static_cast<std::uint16_t>(textId), tag),
+                          .icon = icon,
+                          .buttons = buttons,
+                          .defaultButton = defaultButton});
 }
 
 MessageBoxHandler SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
