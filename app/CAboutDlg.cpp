@@ -20,7 +20,7 @@ CAboutDlg::CAboutDlg(const QString& languageTag, QWidget* parent) : QDialog(pare
     const auto text = [&languageTag](int id) {
         return LoadLangString(static_cast<std::uint16_t>(id), languageTag);
     };
-    setWindowTitle(text(text::About));
+    setWindowTitle(WithoutMnemonic(text(text::About)));
 
     auto* picture = new QLabel(this);
     picture->setPixmap(ApplicationIcon().pixmap(48, 48));
@@ -51,7 +51,7 @@ CAboutDlg::CAboutDlg(const QString& languageTag, QWidget* parent) : QDialog(pare
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText(QStringLiteral("OK"));
+    ok->setText(QStringLiteral("&OK"));
     SetControlId(ok, control::IdOk);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

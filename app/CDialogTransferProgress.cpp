@@ -17,12 +17,16 @@ namespace r27 {
 
 CDialogTransferProgress::CDialogTransferProgress(QWidget* parent, const QString& tag, const QString& caption)
     : QDialog(parent), tag(tag), step(new QLabel(this)), bar(new QProgressBar(this)) {
-    setWindowTitle(caption);
+    setWindowTitle(WithoutMnemonic(caption));
     // Nothing to close but through the transfer's end or Cancel.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    cancel = buttons->button(QDialogButtonBox::Cancel);
+    // The button is worded from the editor's own texts: Qt would word a standard one anew, without its
+    // mnemonic, whenever its own translation changes.
+    auto* buttons = new QDialogButtonBox(this);
+    cancel = buttons->addButton(LoadLangString(text::ButtonCancel, tag), QDialogButtonBox::RejectRole);
     cancel->setEnabled(false);
+    GiveMnemonics(buttons->buttons());
+    bar->setAccessibleName(LoadLangString(text::ProgressName, tag));
     bar->setRange(0, 1);
     bar->setValue(0);
 

@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CR27View.h"
+#include "app/CTabViews.h"
 #include "app/CommandIcons.h"
 #include "app/ConnectionCheckDialog.h"
 #include "app/EditorCommands.h"
@@ -12,16 +13,20 @@
 #include "device/link/HidBackend.h"
 #include "device/watch/PresenceWatch.h"
 #include "model/DebugOutput.h"
+#include "uibase/ContextMenuKey.h"
+#include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -30,6 +35,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -50,23 +56,27 @@ QString ForMenu(QString text) {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-// A recent file as its entry names it: the whole path, the home folder as "~".
-QString RecentFileText(int number, const QString& path) {
+// How wide a recent file's entry may be, in average characters; a longer path loses its middle.
+constexpr int RecentFileChars = 60;
+
+// A recent file as its entry names it: the home folder as "~", a long path shortened in its middle, where
+// the folders that tell files apart least are.
+QString RecentFileText(int number, const QString& path, const QFontMetrics& metrics) {
     const QString home = QDir::homePath();
     QString shown = path;
     if (home != QStringLiteral("/") && path.startsWith(home + u'/')) {
         shown = u'~' + path.mid(home.size());
     }
-    return QStringLiteral("&%1 %2").arg(number).arg(ForMenu(ShownPath(shown)));
+    const QString elided =
+        metrics.elidedText(ShownPath(shown), Qt::ElideMiddle, metrics.averageCharWidth() * RecentFileChars);
+    return QStringLiteral("&%1 %2").arg(number).arg(ForMenu(elided));
 }
 
 } // namespace
 
 CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : QMainWindow(parent) {
-    // Fixed size: minimisable and closable, never resized or maximised.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(BuiltInText(text::AppTitle));
+    new ContextMenuKey(this);
 
     // The menus in their order; the relabel finds each by the pointer kept here.
     QMenuBar* bar = menuBar();
@@ -98,6 +108,8 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
         // The recent files stand where the first entry of their submenu comes, their own entries first.
         if (command.menu == CommandMenu::RecentFiles && recentMenu == nullptr) {
             recentMenu = menus[0]->addMenu(QString());
+            // A shortened path shows whole as the entry's tip.
+            recentMenu->setToolTipsVisible(true);
             for (int i = 0; i < EditorSettings::RecentFileCount; ++i) {
                 recentMenu->addAction(AddAction(command::FirstRecentFile + i));
                 connect(actions.at(command::FirstRecentFile + i), &QAction::triggered, this,
@@ -106,6 +118,15 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
         }
         QAction* action = AddAction(command.id);
         connect(action, &QAction::triggered, this, [this, id = command.id] { RunCommand(id); });
+        if (command.checked != nullptr) {
+            // The entries of one menu that are a choice exclude each other.
+            QActionGroup*& group = choices[int(command.menu)];
+            if (group == nullptr) {
+                group = new QActionGroup(this);
+            }
+            action->setCheckable(true);
+            group->addAction(action);
+        }
         if (QMenu* menu = menuOf(command.menu)) {
             if (command.separatorBefore) {
                 menu->addSeparator();
@@ -152,14 +173,8 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
             toolBar->widgetForAction(action)->installEventFilter(this);
         }
     }
-    // The toolbar may be docked on any side, float or be hidden; the frame follows so that it always fits
-    // the view and the toolbar exactly. The dock layout settles before the frame is measured again.
-    connect(toolBar, &QToolBar::orientationChanged, this, &CMainFrame::FitToView, Qt::QueuedConnection);
-    connect(toolBar, &QToolBar::topLevelChanged, this, &CMainFrame::FitToView, Qt::QueuedConnection);
-    connect(toolBar, &QToolBar::visibilityChanged, this, &CMainFrame::FitToView, Qt::QueuedConnection);
 
     statusStrip = statusBar();
-    statusStrip->setSizeGripEnabled(false);
     // A passing message (a swap waiting for its second key) may cover the note for as long as it shows.
     modifiedNote = new QLabel(statusStrip);
     modifiedNote->setContentsMargins(4, 0, 4, 0);
@@ -179,7 +194,6 @@ CMainFrame::CMainFrame(std::unique_ptr<HidBackend> backend, QWidget* parent) : Q
     SetLanguage(GermanTag);
     UpdateCommandStates();
     UpdateRecentFiles();
-    FitToView();
     RestoreSettings();
 }
 
@@ -236,7 +250,11 @@ void CMainFrame::UpdateCommandStates() {
         return;
     }
     for (const EditorCommand& command : EditorCommands()) {
-        actions.at(command.id)->setEnabled(IsCommandEnabled(command.id));
+        QAction* action = actions.at(command.id);
+        action->setEnabled(IsCommandEnabled(command.id));
+        if (command.checked != nullptr) {
+            action->setChecked(command.checked(*this));
+        }
     }
     // An entry of the recent files opens as Open does.
     for (int i = 0; i < EditorSettings::RecentFileCount; ++i) {
@@ -253,8 +271,10 @@ void CMainFrame::UpdateRecentFiles() {
         QAction* entry = actions.at(command::FirstRecentFile + i);
         const bool used = i < recentFiles.size();
         entry->setVisible(used);
-        entry->setText(used ? RecentFileText(i + 1, recentFiles.at(i)) : QString());
+        entry->setText(used ? RecentFileText(i + 1, recentFiles.at(i), recentMenu->fontMetrics())
+                            : QString());
         entry->setStatusTip(used ? ShownPath(recentFiles.at(i)) : QString());
+        entry->setToolTip(used ? ShownPath(recentFiles.at(i)) : QString());
     }
     recentMenu->menuAction()->setEnabled(!recentFiles.isEmpty());
 }
@@ -267,12 +287,12 @@ void CMainFrame::RestoreSettings() {
     } else if (!language.isEmpty() && language != GermanTag) {
         DebugOutput("Settings: unknown language " + language.toStdString() + ", German instead\n");
     }
-    // The toolbar first, since where it is decides the window's size, which follows its pages and is not
-    // kept; the window then goes where it was, as long as its corner is on a screen that is there now.
+    // The toolbar first, then the window's size (as it was, or as its pages like it), then its place, as
+    // long as its corner is on a screen that is there now.
     if (const QByteArray state = settings.WindowState(); !state.isEmpty() && !restoreState(state)) {
         DebugOutput("Settings: the toolbar's place cannot be restored\n");
     }
-    FitToView();
+    FitToScreen(settings.WindowSize().value_or(sizeHint()));
     if (const std::optional<QPoint> position = settings.WindowPosition()) {
         const QPoint corner = *position + QPoint(1, 1);
         const QList<QScreen*> screens = QGuiApplication::screens();
@@ -330,15 +350,25 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     if (view != nullptr) {
-        view->Settings().SetWindowPlace(pos(), saveState());
+        view->Settings().SetWindowPlace(pos(), saveState(), size());
     }
     QMainWindow::closeEvent(event);
 }
 
-void CMainFrame::FitToView() {
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setFixedSize(sizeHint());
+void CMainFrame::FitToScreen(QSize wanted) {
+    // The screen's room, less the frame that the window system draws around the window (the window is not
+    // shown yet, so that frame is estimated where it is not known).
+    const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    QSize room = shownOn != nullptr ? shownOn->availableGeometry().size() : wanted;
+    const QMargins frameMargins =
+        frameGeometry().size() != size()
+            ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(),
+                       frameGeometry().bottom() - geometry().bottom())
+            : QMargins(EstimatedFrame, EstimatedTitleBar, EstimatedFrame, EstimatedFrame);
+    room.rwidth() -= frameMargins.left() + frameMargins.right();
+    room.rheight() -= frameMargins.top() + frameMargins.bottom();
+    resize(wanted.boundedTo(room).expandedTo(minimumSizeHint()));
 }
 
 void CMainFrame::SetLanguage(const QString& tag) {
@@ -346,6 +376,7 @@ void CMainFrame::SetLanguage(const QString& tag) {
     setProperty(LanguageTagProperty, tag);
     const auto text = [&tag](int id) { return LoadLangString(static_cast<std::uint16_t>(id), tag); };
     menus[0]->setTitle(text(text::MenuFile));
+    view->TabViews()->TabBar()->setAccessibleName(text(text::PageTabsName));
     menus[1]->setTitle(text(text::MenuLanguage));
     menus[2]->setTitle(text(text::MenuHelp));
     recentMenu->setTitle(text(text::MenuRecentFiles));
@@ -355,8 +386,8 @@ void CMainFrame::SetLanguage(const QString& tag) {
         QAction* action = actions.at(command.id);
         const QString entry = text(command.TextId());
         // The toolbar's buttons take their texts, and through them their accessible names, from the icon
-        // texts, which have no keys.
-        action->setIconText(entry);
+        // texts, which have no keys and no mnemonics.
+        action->setIconText(WithoutMnemonic(entry));
         const QKeyCombination key = command.keys[0];
         if (key == QKeyCombination() || command.textEditingKeys) {
             action->setText(entry);
@@ -369,6 +400,7 @@ void CMainFrame::SetLanguage(const QString& tag) {
             text(shift ? text::KeysCtrlShift : text::KeysCtrl).arg(QKeySequence(key.key()).toString()));
     }
     UpdateEditCommands();
+    UpdateCommandStates();
     if (keypadStatus != nullptr) {
         keypadStatus->SetLanguage(tag);
     }
@@ -385,13 +417,13 @@ void CMainFrame::SwitchLanguage(const QString& tag) {
 QString CMainFrame::ToolTipText(int commandId) const {
     const LanguageModule* module = FindLanguageModule(languageTag);
     if (module == nullptr) {
-        return BuiltInText(commandId);
+        return WithoutMnemonic(BuiltInText(commandId));
     }
     if (commandId < command::New || commandId > command::DeviceInfo) {
         return QString();
     }
     const QString* text = module->Find(static_cast<std::uint16_t>(commandId));
-    return text != nullptr ? text->left(MaxToolTipLength) : QString();
+    return text != nullptr ? WithoutMnemonic(*text).left(MaxToolTipLength) : QString();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include "document/EditorDocument.h"
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -24,7 +25,7 @@ class HidBackend;
 class KeypadStatusField;
 class PresenceWatch;
 
-// The editor's main window: a fixed-size frame with the menu, the toolbar of the seven editor commands, a
+// The editor's main window: a frame with the menu, the toolbar of the seven editor commands, a
 // status bar that says when the configuration holds unsaved changes, and the view. Menus, toolbar, keys and
 // when each command may be chosen are built from the one table of EditorCommands.h. The Edit menu names the
 // steps that Undo and Redo would take; the Keypad menu holds the toolbar's keypad commands and the
@@ -33,7 +34,8 @@ class PresenceWatch;
 // pushes it down when it changes. A keytable file dropped on the window is opened as Open would. Closing the
 // window asks first while there are unsaved changes. The window starts in the language chosen last, where
 // it was last closed. Once it watches the keypad, the status bar also shows whether the keypad is there, and
-// Help holds the connection check.
+// Help holds the connection check. The window may be resized; its pages scroll where it is too small for
+// them. It opens at the size it was closed at, or as its pages like it, within the screen.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -103,7 +105,11 @@ private:
     void UpdateRecentFiles();
     // The language, the window's place and the toolbar's as the settings keep them.
     void RestoreSettings();
-    void FitToView();
+    // Sizes the window to `wanted`, as far as the screen has room.
+    void FitToScreen(QSize wanted);
+    // What the window system is likely to draw around a window not yet shown.
+    static constexpr int EstimatedFrame = 4;
+    static constexpr int EstimatedTitleBar = 32;
 
     QString languageTag;
     QToolBar* toolBar = nullptr;
@@ -117,6 +123,8 @@ private:
     QLabel* modifiedNote = nullptr;
     KeypadStatusField* keypadStatus = nullptr;
     std::map<int, QAction*> actions;
+    // The groups of the entries that are a choice, by menu.
+    std::map<int, QActionGroup*> choices;
     CR27View* view = nullptr;
     EditorDocument::Subscription documentSubscription;
 };

@@ -8,8 +8,10 @@
 #include "device/watch/PresenceWatch.h"
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
+#include "uibase/Readable.h"
 #include "uibase/ResourceIds.h"
 
+#include <QPalette>
 #include <QTimer>
 
 #include <string>
@@ -22,6 +24,15 @@ CR27App::CR27App(int& argc, char** argv) : application(argc, argv) {
     QApplication::setWindowIcon(ApplicationIcon());
     // Wayland ties a window to its desktop entry (and through it to the menu's icon) by this name alone.
     QGuiApplication::setDesktopFileName(QStringLiteral(R27_APP_ID));
+    // Hints in a quieter colour (the keys that go with a choice, what a field waits for) must still be
+    // readable on the window and in a field; many styles give them too little contrast.
+    QPalette palette = QApplication::palette();
+    const QColor placeholder = palette.color(QPalette::Active, QPalette::PlaceholderText);
+    const QColor onWindow =
+        ReadableOn(placeholder, palette.color(QPalette::Window), palette.color(QPalette::WindowText));
+    palette.setColor(QPalette::PlaceholderText,
+                     ReadableOn(onWindow, palette.color(QPalette::Base), palette.color(QPalette::Text)));
+    QApplication::setPalette(palette);
 }
 
 CR27App::~CR27App() = default;

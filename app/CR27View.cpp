@@ -14,12 +14,14 @@
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
 #include "uibase/QtTranslation.h"
+#include "uibase/Readable.h"
 #include "uibase/ResourceIds.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include <cstdint>
 
@@ -29,14 +31,27 @@ namespace {
 // The form the view is laid out on, and its tab control, in dialog units.
 constexpr int FormWidth = 296;
 constexpr int FormHeight = 360;
+constexpr int TabsX = 10;
+constexpr int TabsY = 11;
+constexpr int TabsWidth = 278;
+constexpr int TabsHeight = 334;
 
 } // namespace
 
 CR27View::CR27View(std::unique_ptr<HidBackend> hidBackend, QWidget* parent)
     : QWidget(parent), tabViews(new CTabViews(this)), backend(std::move(hidBackend)), device(*backend) {
     SetControlId(tabViews, control::TabControl);
-    setFixedSize(DialogUnitsToPixels(font(), FormWidth, FormHeight));
-    PlaceInDialogUnits(tabViews, 10, 11, 278, 334);
+    // The tab control keeps the form's margins around it, and takes whatever room the window gives.
+    const QRect inside = DialogUnitsToPixels(font(), TabsX, TabsY, TabsWidth, TabsHeight);
+    const QSize form = DialogUnitsToPixels(font(), FormWidth, FormHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(inside.left(), inside.top(), form.width() - inside.right() - 1,
+                               form.height() - inside.bottom() - 1);
+    layout->addWidget(tabViews);
+}
+
+QSize CR27View::sizeHint() const {
+    return DialogUnitsToPixels(font(), FormWidth, FormHeight);
 }
 
 void CR27View::OnInitialUpdate() {
@@ -214,7 +229,7 @@ void CR27View::NoteFnCopiesCompleted(std::size_t keys) {
     }
     const QString text = keys == 1 ? LoadLangString(text::FnCopyCompleted, languageTag)
                                    : LoadLangString(text::FnCopiesCompleted, languageTag).arg(keys);
-    frame->statusBar()->showMessage(text);
+    ShowPassingMessage(frame, text);
 }
 
 void CR27View::ShowPlaceOf(const EditName& edit) {

@@ -42,6 +42,9 @@ public:
     // frame.
     void OnInitialUpdate();
 
+    // The form's size; the view takes whatever room its frame gives it.
+    QSize sizeHint() const override;
+
     // Relabels the tabs (keeping the selected one) and the pages in the language of `tag`.
     void ApplyLanguage(const QString& tag);
     const QString& LanguageTag() const { return languageTag; }

@@ -9,13 +9,18 @@
 
 #include <QFrame>
 #include <QProxyStyle>
+#include <QScrollArea>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace r27 {
 namespace {
 
 // The six tab texts must fit the tab control's width in both languages; the styles' tab padding is meant
 // for fewer, shorter tabs.
+constexpr int MinimumPageHeight = 120;
+
 class CompactTabStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
@@ -41,8 +46,16 @@ CTabViews::CTabViews(QWidget* parent)
     tabBar->setUsesScrollButtons(false);
     pane->setFrameShape(QFrame::StyledPanel);
     pane->lower();
-    for (QWidget* page : pages) {
-        page->hide();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        // The area itself takes no focus: Tab goes from control to control of the page, and the area
+        // scrolls to the one that gets it.
+        auto* area = new QScrollArea(this);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setFocusPolicy(Qt::NoFocus);
+        area->setWidgetResizable(true);
+        area->setWidget(pages[i]);
+        area->hide();
+        scrollAreas[i] = area;
     }
     // A tab chosen by mouse or keyboard shows its page. The view relabels the tabs with the bar's signals
     // blocked, so a relabel never changes the shown page.
@@ -55,20 +68,34 @@ CTabViews::CTabViews(QWidget* parent)
 
 void CTabViews::InitPages() {
     shownPage = 0;
-    for (QWidget* page : pages) {
-        page->hide();
+    for (QScrollArea* area : scrollAreas) {
+        area->hide();
     }
     PlacePages();
-    pages[0]->raise();
-    pages[0]->show();
+    scrollAreas[0]->raise();
+    scrollAreas[0]->show();
 }
 
 void CTabViews::ShowPage(int index) {
-    Page(shownPage)->hide();
+    scrollAreas[std::size_t(shownPage)]->hide();
     shownPage = index;
-    QWidget* page = Page(shownPage);
-    page->show();
-    page->setFocus();
+    scrollAreas[std::size_t(shownPage)]->show();
+    Page(shownPage)->setFocus();
+}
+
+QSize CTabViews::sizeHint() const {
+    QSize page;
+    for (const QWidget* each : pages) {
+        page = page.expandedTo(each->sizeHint());
+    }
+    return QSize(std::max(page.width(), tabBar->sizeHint().width()),
+                 tabBar->sizeHint().height() + page.height())
+        .grownBy(QMargins(1, 1, 3, 3));
+}
+
+QSize CTabViews::minimumSizeHint() const {
+    // All the tabs, and enough of a page to see that it scrolls.
+    return QSize(tabBar->sizeHint().width(), tabBar->sizeHint().height() + MinimumPageHeight);
 }
 
 void CTabViews::PlacePages() {
@@ -76,8 +103,8 @@ void CTabViews::PlacePages() {
     const int pageTop = tabBar->count() > 0 ? tabBar->tabRect(0).bottom() + 1 : tabBar->height();
     const int pageLeft = tabBar->count() > 0 ? tabBar->tabRect(0).left() : 0;
     pane->setGeometry(0, pageTop - 1, width(), height() - pageTop + 1);
-    for (QWidget* page : pages) {
-        page->setGeometry(pageLeft + 1, pageTop + 1, width() - pageLeft - 3, height() - pageTop - 3);
+    for (QScrollArea* area : scrollAreas) {
+        area->setGeometry(pageLeft + 1, pageTop + 1, width() - pageLeft - 3, height() - pageTop - 3);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 
 class QFrame;
+class QScrollArea;
 class QTabBar;
 
 namespace r27 {
@@ -17,7 +18,8 @@ class CFormViewCustom;
 class CFormViewMacro;
 
 // The view's tab control: a row of six tabs over the six editor pages, of which exactly one is shown.
-// It owns the pages; clicking a tab shows that tab's page.
+// It owns the pages; clicking a tab shows that tab's page. A page fills the room under the tabs, and
+// scrolls where the room is less than the page needs.
 class CTabViews : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,9 @@ public:
     QTabBar* TabBar() const { return tabBar; }
     int ShownPage() const { return shownPage; }
     QWidget* Page(int index) const { return pages.at(static_cast<std::size_t>(index)); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     CFormViewDefault* const defaultPage;
     CFormViewFn1* const fn1Page;
@@ -49,6 +54,7 @@ private:
     QTabBar* tabBar;
     QFrame* pane;
     const std::array<QWidget*, PageCount> pages;
+    std::array<QScrollArea*, PageCount> scrollAreas{};
     int shownPage = 0;
 };
 

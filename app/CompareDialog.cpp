@@ -38,6 +38,7 @@ CompareDialog::CompareDialog(const QStringList& lines, QWidget* parent) : QDialo
     const QFontMetrics metrics(linesView->font());
     resize(metrics.horizontalAdvance(QLatin1Char('x')) * 90, metrics.lineSpacing() * 24);
     ApplyLanguageToWindow(this, {text::CompareIntro, control::Ok}, text::CompareCaption);
+    linesView->setAccessibleName(windowTitle());
 }
 
 } // namespace r27

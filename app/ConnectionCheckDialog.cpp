@@ -58,6 +58,7 @@ ConnectionCheckDialog::ConnectionCheckDialog(std::function<ConnectionReport()> r
     QPushButton* close = buttons->addButton(text(control::Close), QDialogButtonBox::RejectRole);
     SetControlId(close, control::Close);
     close->setDefault(true);
+    GiveMnemonics(buttons->buttons());
     connect(again, &QPushButton::clicked, this, &ConnectionCheckDialog::RunCheck);
     connect(copy, &QPushButton::clicked, this, &ConnectionCheckDialog::CopyReport);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -12,6 +12,7 @@
 #include "model/FnLayers.h"
 #include "pages/CDialogDeviceInfo.h"
 #include "uibase/BusyCursor.h"
+#include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
 #include "uibase/ResourceIds.h"
@@ -121,6 +122,13 @@ CommandResult DeviceCommands::Upload() {
     if (!ReportFailure(outcome, UploadFailureText(outcome))) {
         return CommandResult::NothingDone;
     }
+    // Nothing was erased or written: no erase answer to read.
+    if (outcome.alreadyHeld) {
+        view.Document().NoteUploaded();
+        Message(text::KeypadAlreadyHolds, text::TransferDoneCaption, QMessageBox::Information,
+                QMessageBox::Ok, Text(text::UploadWhatStays));
+        return CommandResult::Done;
+    }
     // A keypad that refused to erase was not written to; saying "transferred" would be untrue.
     if (outcome.erase.Refused()) {
         ShowEraseRefusal(outcome.erase.reasonCode,
@@ -175,7 +183,7 @@ CommandResult DeviceCommands::Download() {
     }
     const auto& macros = view.Document().Configuration().macros;
     const auto inUse = std::count_if(macros.begin(), macros.end(), IsMacroInUse);
-    ShowMessageBox(MessageBoxRequest{&view, Text(command::Download),
+    ShowMessageBox(MessageBoxRequest{&view, WithoutMnemonic(Text(command::Download)),
                                      Text(text::DownloadWhatWasRead).arg(inUse), QMessageBox::Information});
     return CommandResult::Done;
 }

@@ -2,8 +2,11 @@
 
 #include "app/CMainFrame.h"
 #include "app/CR27View.h"
+#include "app/CTabViews.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
+
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -29,7 +32,16 @@ void ViewCommand(CMainFrame& frame) {
     (frame.View()->*Handler)();
 }
 
-const std::array<EditorCommand, 18> Commands{{
+// The pages in their order, the last followed by the first.
+void ShowNeighbourPage(CMainFrame& frame, int by) {
+    QTabBar* tabs = frame.View()->TabViews()->TabBar();
+    const int count = tabs->count();
+    if (count > 0) {
+        tabs->setCurrentIndex((tabs->currentIndex() + by + count) % count);
+    }
+}
+
+const std::array<EditorCommand, 20> Commands{{
     {.id = command::New,
      .menu = CommandMenu::File,
      .keys = {Ctrl(Qt::Key_N)},
@@ -112,11 +124,13 @@ const std::array<EditorCommand, 18> Commands{{
     {.id = command::LanguageGerman,
      .menu = CommandMenu::Language,
      .run = [](CMainFrame& frame) { frame.SwitchLanguage(GermanTag); },
-     .enabled = Idle},
+     .enabled = Idle,
+     .checked = [](const CMainFrame& frame) { return frame.LanguageTag() == GermanTag; }},
     {.id = command::LanguageEnglish,
      .menu = CommandMenu::Language,
      .run = [](CMainFrame& frame) { frame.SwitchLanguage(EnglishTag); },
-     .enabled = Idle},
+     .enabled = Idle,
+     .checked = [](const CMainFrame& frame) { return frame.LanguageTag() == EnglishTag; }},
     {.id = command::CheckConnection,
      .menu = CommandMenu::Help,
      .run = [](CMainFrame& frame) { frame.OnCheckConnection(); },
@@ -125,6 +139,13 @@ const std::array<EditorCommand, 18> Commands{{
      .menu = CommandMenu::Help,
      .textId = text::About,
      .run = [](CMainFrame& frame) { frame.OnAppAbout(); }},
+    // Shift+Tab comes as Backtab.
+    {.id = command::NextPage,
+     .keys = {Ctrl(Qt::Key_Tab), Ctrl(Qt::Key_PageDown)},
+     .run = [](CMainFrame& frame) { ShowNeighbourPage(frame, 1); }},
+    {.id = command::PreviousPage,
+     .keys = {CtrlShift(Qt::Key_Backtab), CtrlShift(Qt::Key_Tab), Ctrl(Qt::Key_PageUp)},
+     .run = [](CMainFrame& frame) { ShowNeighbourPage(frame, -1); }},
 }};
 
 } // namespace

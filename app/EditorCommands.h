@@ -21,7 +21,7 @@ struct EditorCommand {
     CommandMenu menu = CommandMenu::None;
     bool separatorBefore = false;
     // The keys; the first one is the one the entry shows. A default combination is none.
-    std::array<QKeyCombination, 2> keys{};
+    std::array<QKeyCombination, 3> keys{};
     // Keys that text fields take for themselves while they have the focus (undo and redo): they go to the
     // command only where no text field takes them.
     bool textEditingKeys = false;
@@ -30,6 +30,9 @@ struct EditorCommand {
     void (*run)(CMainFrame& frame) = nullptr;
     // Null: always enabled.
     bool (*enabled)(const CMainFrame& frame) = nullptr;
+    // Whether the entry is shown checked, for the entries of a choice (one of them is checked); null: the
+    // entry is no choice.
+    bool (*checked)(const CMainFrame& frame) = nullptr;
 
     int TextId() const { return textId != 0 ? textId : id; }
 };

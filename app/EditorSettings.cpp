@@ -25,6 +25,7 @@ constexpr unsigned PrivateFolder = 0700;
 const QString LanguageKey = QStringLiteral("language");
 const QString PositionKey = QStringLiteral("window/position");
 const QString StateKey = QStringLiteral("window/state");
+const QString SizeKey = QStringLiteral("window/size");
 const QString RecentFilesKey = QStringLiteral("recentFiles");
 
 QString FolderKey(EditorSettings::Dialog dialog) {
@@ -180,10 +181,22 @@ QByteArray EditorSettings::WindowState() const {
     return QByteArray::fromBase64(Get(Load(), StateKey).toString().toLatin1());
 }
 
-void EditorSettings::SetWindowPlace(QPoint position, const QByteArray& state) {
+std::optional<QSize> EditorSettings::WindowSize() const {
+    const QJsonArray size = Get(Load(), SizeKey).toArray();
+    if (size.size() != 2 || !size[0].isDouble() || !size[1].isDouble() || size[0].toInt() <= 0 ||
+        size[1].toInt() <= 0) {
+        return std::nullopt;
+    }
+    return QSize(size[0].toInt(), size[1].toInt());
+}
+
+void EditorSettings::SetWindowPlace(QPoint position, const QByteArray& state, std::optional<QSize> size) {
     Change([&](QJsonObject& settings) {
         Set(settings, PositionKey, QJsonArray{position.x(), position.y()});
         Set(settings, StateKey, QString::fromLatin1(state.toBase64()));
+        if (size) {
+            Set(settings, SizeKey, QJsonArray{size->width(), size->height()});
+        }
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +13,9 @@
 
 namespace r27 {
 
-// What the editor keeps between runs: the language chosen, the place of the window and of its toolbar,
-// the folder each file dialog used last, and the files opened or saved last. They live in one file in the
-// user's configuration folder, $XDG_CONFIG_HOME/r27-editor/r27-editor.conf (by default
+// What the editor keeps between runs: the language chosen, the place and size of the window and the place
+// of its toolbar, the folder each file dialog used last, and the files opened or saved last. They live in one
+// file in the user's configuration folder, $XDG_CONFIG_HOME/r27-editor/r27-editor.conf (by default
 // ~/.config/r27-editor/r27-editor.conf), as a JSON object. The file is read and written only as a file of
 // the user's own is (see ReadOwnFile and WriteFileAtomically): nobody else's folder or link on the way, a
 // regular file of the user of at most 1 MiB, checked before it is read, so that neither a FIFO nor a huge
@@ -42,11 +43,12 @@ public:
     QString Language() const;
     void SetLanguage(const QString& tag);
 
-    // Where the window was (its frame's top left corner) and what QMainWindow::saveState gave for its
-    // toolbar; none, or empty, when nothing is kept.
+    // Where the window was (its frame's top left corner), how large it was, and what
+    // QMainWindow::saveState gave for its toolbar; none, or empty, when nothing is kept.
     std::optional<QPoint> WindowPosition() const;
+    std::optional<QSize> WindowSize() const;
     QByteArray WindowState() const;
-    void SetWindowPlace(QPoint position, const QByteArray& state);
+    void SetWindowPlace(QPoint position, const QByteArray& state, std::optional<QSize> size = std::nullopt);
 
     // The editor's file dialogs, each with a last folder of its own.
     enum class Dialog { Keytable, Sheet };

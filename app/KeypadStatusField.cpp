@@ -9,24 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
-
 namespace r27 {
-namespace {
-
-// A long state file name is shortened in the middle, so that the field never widens the window.
-constexpr qsizetype MaxShownFileName = 24;
-
-QString ShownFileName(const std::filesystem::path& file) {
-    QString name = QString::fromStdString(EscapeControlCharacters(file.filename().string()));
-    if (name.size() > MaxShownFileName) {
-        const qsizetype keep = (MaxShownFileName - 1) / 2;
-        name = name.left(keep) + QChar(0x2026) + name.right(MaxShownFileName - 1 - keep);
-    }
-    return name;
-}
-
-} // namespace
 
 KeypadStatusField::KeypadStatusField(std::unique_ptr<PresenceWatch> watch, const QString& tag,
                                      QWidget* parent)
@@ -58,7 +41,18 @@ QString KeypadStatusField::Text(std::optional<KeypadPresence> presence,
     if (emulatorFile.empty()) {
         return status;
     }
-    return text(text::StatusEmulator).arg(status, ShownFileName(emulatorFile));
+    // A file name can be as long as it likes; the field keeps to the words, the tip names the file.
+    return text(text::StatusEmulatorShort).arg(status);
+}
+
+QString KeypadStatusField::EmulatorTip(std::optional<KeypadPresence> presence,
+                                       const std::filesystem::path& emulatorFile, const QString& tag) {
+    if (emulatorFile.empty()) {
+        return QString();
+    }
+    const QString path = QString::fromStdString(DisplayPath(emulatorFile));
+    const KeypadPresence shown = presence.value_or(KeypadPresence::NoKeypad);
+    return LoadLangString(text::StatusEmulator, tag).arg(Text(shown, {}, tag), path);
 }
 
 void KeypadStatusField::SetLanguage(const QString& tag) {
@@ -84,7 +78,7 @@ void KeypadStatusField::Update() {
         setToolTip(LoadLangString(text::StatusClickToCheck, languageTag));
     } else {
         unsetCursor();
-        setToolTip(emulatorFile.empty() ? QString() : QString::fromStdString(DisplayPath(emulatorFile)));
+        setToolTip(EmulatorTip(watcher->Presence(), emulatorFile, languageTag));
     }
 }
 
@@ -92,18 +86,15 @@ QString KeypadStatusField::ShownText() const {
     return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
 }
 
+// The words of the keypad's state are what the user looks for there: the field never takes less than they
+// need, and the note beside it gives way instead.
 QSize KeypadStatusField::sizeHint() const {
-    // Its whole text, up to a width that leaves the status bar's messages room beside it; a longer one (an
-    // emulator's long file name) is elided.
-    const QMargins margins = contentsMargins();
-    const int wanted = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right();
-    return {std::max(minimumSizeHint().width(), std::min(wanted, 40 * fontMetrics().averageCharWidth())),
-            minimumSizeHint().height()};
+    return minimumSizeHint();
 }
 
 QSize KeypadStatusField::minimumSizeHint() const {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(QStringLiteral("Keypad…")) + margins.left() + margins.right(),
+    return {fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right(),
             QLabel::minimumSizeHint().height()};
 }
 

@@ -15,9 +15,9 @@ class PresenceWatch;
 class PresenceWatcher;
 
 // The status bar's field of the keypad's presence, in the window's language: "Keypad bereit", "Kein
-// Keypad gefunden" or "Keypad gefunden, aber kein Zugriff", with the emulator's state file when the keypad
-// is emulated. A keypad without access asks to be clicked, which calls for the connection check. It takes
-// the room the status bar leaves it and shortens its text to fit; screen readers get all of it.
+// Keypad gefunden" or "Keypad gefunden, aber kein Zugriff", marked when the keypad is emulated, whose state
+// file the tip names. A keypad without access asks to be clicked, which calls for the connection check. It
+// is always as wide as its words.
 class KeypadStatusField : public QLabel {
     Q_OBJECT
 public:
@@ -28,15 +28,17 @@ public:
     // Whether a click calls for the connection check.
     bool Clickable() const;
 
-    // What the field shows of its text: all of it, or as much as its width takes, shortened in the middle.
+    // What the field shows of its text: all of it, unless the window is narrower than the words.
     QString ShownText() const;
-    // Small, so that the field never widens the window: it takes the width the status bar has left.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // The text for a presence (none: not known yet, empty), with the emulator's state file if it has one.
+    // The text for a presence (none: not known yet, empty), marked as the emulator's if it has a state file.
     static QString Text(std::optional<KeypadPresence> presence, const std::filesystem::path& emulatorFile,
                         const QString& tag);
+    // The tip of an emulated keypad, with its state file's whole path; empty for a real keypad.
+    static QString EmulatorTip(std::optional<KeypadPresence> presence,
+                               const std::filesystem::path& emulatorFile, const QString& tag);
 
 Q_SIGNALS:
     void CheckRequested();

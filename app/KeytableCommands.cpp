@@ -7,6 +7,7 @@
 #include "model/DebugOutput.h"
 #include "model/FileFingerprint.h"
 #include "pages/CFormViewMacro.h"
+#include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
@@ -68,7 +69,7 @@ bool KeytableCommands::ForgetIfMissing(const QString& path) {
         return false;
     }
     ShowMessageBox(
-        MessageBoxRequest{&view, LoadLangString(text::MenuRecentFiles, view.LanguageTag()),
+        MessageBoxRequest{&view, WithoutMnemonic(LoadLangString(text::MenuRecentFiles, view.LanguageTag())),
                           LoadLangString(text::RecentFileMissing, view.LanguageTag()).arg(ShownPath(path)),
                           QMessageBox::Information, QMessageBox::Ok});
     view.Settings().RemoveRecentFile(path);
@@ -98,16 +99,21 @@ CommandResult KeytableCommands::Save() {
 }
 
 CommandResult KeytableCommands::SaveAs() {
-    const QString path = AskForFile(FileDialogMode::Save);
-    if (path.isEmpty()) {
-        return CommandResult::NothingDone;
+    // The dialog proposes the editor's file; a name whose file the user would not replace is asked for
+    // again, from that name.
+    QString proposed = QtPath(view.Document().File().path);
+    for (;;) {
+        const QString path = AskForFile(FileDialogMode::Save, proposed);
+        if (path.isEmpty()) {
+            return CommandResult::NothingDone;
+        }
+        // Whatever else lies there (a folder, a device) is no file to replace; the writer refuses it with
+        // the reason.
+        if (!QFileInfo(path).isFile() || ConfirmReplace(path)) {
+            return WriteTo(path);
+        }
+        proposed = path;
     }
-    // Whatever else lies there (a folder, a device) is no file to replace; the writer refuses it with the
-    // reason.
-    if (QFileInfo(path).isFile() && !ConfirmReplace(path)) {
-        return CommandResult::NothingDone;
-    }
-    return WriteTo(path);
 }
 
 CommandResult KeytableCommands::WriteTo(const QString& path) {
@@ -127,8 +133,8 @@ CommandResult KeytableCommands::WriteTo(const QString& path) {
     return CommandResult::Done;
 }
 
-QString KeytableCommands::AskForFile(FileDialogMode mode) {
-    const QString path = AskForKeytableFile(&view, mode, lastFolder);
+QString KeytableCommands::AskForFile(FileDialogMode mode, const QString& proposed) {
+    const QString path = AskForKeytableFile(&view, mode, lastFolder, proposed);
     if (!path.isEmpty()) {
         RememberFolderOf(path);
     }

@@ -53,7 +53,8 @@ public:
 
 private:
     // Empty when the user cancels.
-    QString AskForFile(FileDialogMode mode);
+    // `proposed`: the file the dialog proposes.
+    QString AskForFile(FileDialogMode mode, const QString& proposed = QString());
     void RememberFolderOf(const QString& path);
     bool ConfirmReplace(const QString& path);
     // The question when the editor's file has changed on disk: replace it, save under another name, or

@@ -2,6 +2,7 @@
 
 #include "app/CR27View.h"
 #include "pages/CFormViewMouse.h"
+#include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
@@ -53,7 +54,10 @@ int TabOfEdit(const EditName& edit) {
 }
 
 QString StepText(const EditName& edit, const CR27View& view, const QString& tag) {
-    const auto text = [&tag](int id) { return LoadLangString(static_cast<std::uint16_t>(id), tag); };
+    // Names that are menu entries elsewhere are shown here without their mnemonics.
+    const auto text = [&tag](int id) {
+        return WithoutMnemonic(LoadLangString(static_cast<std::uint16_t>(id), tag));
+    };
     const auto tabText = [&](int tab) { return text(text::FirstTab + tab); };
     using Kind = EditName::Kind;
     switch (edit.kind) {

@@ -39,14 +39,19 @@ set(R27_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING
 set(R27_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/r27-editor)
 set(R27_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-# r27_install_program(<target>): installs the executable into bin. An install that strips, as the package's
-# does, also drops the .comment section, which names only the compiler that built it.
+# r27_install_program(<target> [<folder>]): installs the executable into bin, or into <folder> (relative to
+# the prefix). An install that strips, as the package's does, also drops the .comment section, which names
+# only the compiler that built it.
 function(r27_install_program target)
-    install(TARGETS ${target})
+    set(folder ${CMAKE_INSTALL_BINDIR})
+    if(ARGC GREATER 1)
+        set(folder ${ARGV1})
+    endif()
+    install(TARGETS ${target} DESTINATION ${folder})
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
             execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\"
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/$<TARGET_FILE_NAME:${target}>\"
                 COMMAND_ERROR_IS_FATAL ANY)
         endif()")
 endfunction()
@@ -118,6 +123,7 @@ endif()
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/install-layout.json CONTENT [[{
     "prefix": "@CMAKE_INSTALL_PREFIX@",
     "bindir": "@CMAKE_INSTALL_BINDIR@",
+    "libexecdir": "@CMAKE_INSTALL_LIBEXECDIR@",
     "datadir": "@CMAKE_INSTALL_DATADIR@",
     "dataFolder": "@R27_DATA_FOLDER@",
     "udevRulesDir": "@R27_UDEV_RULES_DIR@",

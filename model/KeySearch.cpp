@@ -1,6 +1,8 @@
 #include "model/KeySearch.h"
 
+#include "model/ConfigurationText.h"
 #include "model/KeyAssignmentCode.h"
+#include "model/MacroSteps.h"
 
 #include <algorithm>
 #include <array>
@@ -341,6 +343,102 @@ std::vector<std::size_t> SearchKeys(KeyTableView table, std::string_view query) 
         rows.push_back(f.row);
     }
     return rows;
+}
+
+namespace {
+
+// The macro number a query names, with or without the word macro and "#" before it.
+std::optional<std::size_t> MacroNumberIn(std::string_view query, std::size_t macroCount) {
+    for (const std::string_view word : {std::string_view("makro"), std::string_view("macro")}) {
+        if (query.starts_with(word)) {
+            query.remove_prefix(word.size());
+            break;
+        }
+    }
+    const auto skipBlank = [&query] {
+        while (!query.empty() && query.front() == ' ') {
+            query.remove_prefix(1);
+        }
+    };
+    skipBlank();
+    if (query.starts_with('#')) {
+        query.remove_prefix(1);
+        skipBlank();
+    }
+    if (query.empty() || query.size() > 3 ||
+        !std::all_of(query.begin(), query.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    std::size_t number = 0;
+    for (const char c : query) {
+        number = number * 10 + std::size_t(c - '0');
+    }
+    return number < macroCount ? std::optional<std::size_t>(number) : std::nullopt;
+}
+
+bool IsMacroWord(std::string_view query) {
+    if (query == "makros" || query == "macros") {
+        return true;
+    }
+    return query.size() >= 3 &&
+           (std::string_view("makro").starts_with(query) || std::string_view("macro").starts_with(query));
+}
+
+Rank StepsRank(const MacroRecord& record, std::string_view query) {
+    Rank rank = NoMatch;
+    std::string typed;
+    for (std::size_t step = FirstKeyStep(record[0]); step <= LastMacroStep; ++step) {
+        const std::string label = FoldForSearch(MacroStepLabel(record[step]));
+        if (label.empty()) {
+            continue;
+        }
+        // A single letter would begin half the key names; it matches whole names only.
+        const Rank found = RankOf(label, query);
+        if (found == Whole || (query.size() >= 2 && found <= WordBeginning)) {
+            rank = std::min(rank, found);
+        }
+        if (label.size() == 1) {
+            typed += label;
+        }
+    }
+    if (query.size() >= 2) {
+        if (const std::size_t at = typed.find(query); at != std::string::npos) {
+            rank = std::min(rank, typed == query ? Whole : at == 0 ? Beginning : Inside);
+        }
+    }
+    return rank;
+}
+
+} // namespace
+
+std::vector<std::size_t> SearchMacros(std::span<const MacroRecord> macros, std::string_view query) {
+    const std::string folded = FoldForSearch(query);
+    if (folded.empty()) {
+        return {};
+    }
+    std::vector<std::pair<Rank, std::size_t>> found;
+    const std::optional<std::size_t> named = MacroNumberIn(folded, macros.size());
+    const bool everyMacro = IsMacroWord(folded);
+    for (std::size_t macro = 0; macro < macros.size(); ++macro) {
+        const bool inUse = IsMacroInUse(macros[macro]);
+        Rank rank = inUse ? StepsRank(macros[macro], folded) : NoMatch;
+        if (named == macro) {
+            rank = Whole;
+        } else if (everyMacro) {
+            rank = std::min(rank, inUse ? WordBeginning : Inside);
+        }
+        if (rank != NoMatch) {
+            found.emplace_back(rank, macro);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::size_t> result;
+    result.reserve(found.size());
+    for (const auto& [rank, macro] : found) {
+        result.push_back(macro);
+    }
+    return result;
 }
 
 } // namespace r27

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/DeviceConfiguration.h"
 #include "model/KeyUsageTable.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,14 @@ std::vector<KeyListGroup> GroupKeyRows(KeyTableView table);
 // ranks first, then a name that begins with it, then a word in a name that begins with it, then any other
 // match; rows that match equally well keep their order in the grouped list. An empty query matches no row.
 std::vector<std::size_t> SearchKeys(KeyTableView table, std::string_view query);
+
+// The macros of `macros` that match `query`, best first (macros that match equally well in the order of
+// their numbers). A query that names a number ("makro 5", "macro #5", "#5" or "5") matches that macro; the
+// word itself ("makro", "macro", or a beginning of it of three letters or more) matches every macro, those in
+// use first; and a macro in use matches by its steps: a step whose label is the query, or begins with it,
+// or the text that its steps of one character type ("hello") holding the query. An empty query matches
+// none.
+std::vector<std::size_t> SearchMacros(std::span<const MacroRecord> macros, std::string_view query);
 
 // A text as the search compares it: lower case (ASCII and the Latin-1 letters of UTF-8), blanks collapsed
 // to one and trimmed.

@@ -14,6 +14,13 @@ bool IsKeyStep(std::uint8_t mode, std::size_t step) {
     return step >= FirstKeyStep(mode) && step <= LastMacroStep;
 }
 
+std::size_t RecordingStartStep(const MacroRecord& record, std::size_t selected) {
+    const std::size_t first = FirstKeyStep(record[0]);
+    const bool anyKey = std::any_of(record.begin() + std::ptrdiff_t(first), record.end(),
+                                    [](std::uint8_t step) { return step != EmptyStep; });
+    return anyKey && IsKeyStep(record[0], selected) ? selected : first;
+}
+
 bool InsertMacroStep(MacroRecord& record, std::size_t step) {
     if (!IsKeyStep(record[0], step)) {
         return false;

@@ -27,6 +27,11 @@ std::size_t FirstKeyStep(std::uint8_t mode);
 // Whether `step` (1 to 31) holds a key in a macro of mode `mode`, rather than the Cell time-out.
 bool IsKeyStep(std::uint8_t mode, std::size_t step);
 
+// The step a recording of keys into `record` starts at: the first key step when no key step holds a key
+// yet (an empty macro, or a Cell macro with only its time-out), and otherwise `selected`, the step the user
+// chose in this macro; no choice (0) or the time-out step gives the first key step too.
+std::size_t RecordingStartStep(const MacroRecord& record, std::size_t selected);
+
 // Inserts an empty step at `step`: the key steps from there on move one on, and what step 31 held is
 // dropped. False, and the record unchanged, when `step` is no key step of the record's mode.
 bool InsertMacroStep(MacroRecord& record, std::size_t step);

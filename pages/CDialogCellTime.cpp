@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 
 namespace r27 {
 
@@ -23,9 +24,13 @@ constexpr int ButtonY = 48;
 
 CDialogCellTime::CDialogCellTime(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Dialog"));
-    setFixedSize(DialogUnitsToPixels(font(), DialogWidth, DialogHeight));
+    const QSize size = DialogUnitsToPixels(font(), DialogWidth, DialogHeight);
+    setMinimumSize(size);
+    resize(size);
 
-    timeList = MakeDropDownList(this, TimeListId, 34, 9, 94);
+    timeList = MakeDropDownList(this, TimeListId, 49, 9, 94);
+    SetGrowth(timeList, StretchX);
+    MakeLabel(this, TimeLabelId, QStringLiteral("Timeout"), 7, 11, 40)->setBuddy(timeList);
     // The list offers the times; its field takes one typed in milliseconds as well.
     timeList->setEditable(true);
     timeList->setInsertPolicy(QComboBox::NoInsert);
@@ -34,8 +39,12 @@ CDialogCellTime::CDialogCellTime(QWidget* parent) : QDialog(parent) {
     reasonLabel->setWordWrap(true);
     reasonLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     PlaceInDialogUnits(reasonLabel, 7, 25, DialogWidth - 14, 20);
+    SetGrowth(reasonLabel, StretchX);
     okButton = MakeButton(this, OkButtonId, QStringLiteral("OK"), 28, ButtonY);
     cancelButton = MakeButton(this, CancelButtonId, QStringLiteral("Abbrechen"), 84, ButtonY);
+    for (QPushButton* button : {okButton, cancelButton}) {
+        SetGrowth(button, Growth{.moveX = 0.5, .moveY = 1});
+    }
     // Enter takes the time shown and Escape leaves the step as it was, as in any small dialog.
     okButton->setDefault(true);
 
@@ -83,8 +92,15 @@ void CDialogCellTime::OnInitDialog() {
     timeList->lineEdit()->selectAll();
 }
 
+void CDialogCellTime::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    GrowChildren(this, DialogUnitsToPixels(font(), DialogWidth, DialogHeight), event->size());
+}
+
 void CDialogCellTime::ApplyLanguage() {
-    ApplyLanguageToWindow(this, {OkButtonId, CancelButtonId}, TitleStringId);
+    ApplyLanguageToWindow(this, {TimeLabelId, OkButtonId, CancelButtonId}, TitleStringId);
+    NameAfterLabels(this);
+    WidenToFitText(this);
     CheckTypedTime();
 }
 

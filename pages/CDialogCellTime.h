@@ -25,6 +25,8 @@ public:
         OkButtonId = 1044,
         TimeListId = 1053,
         TitleStringId = 110,
+        // Its text is the string of the same id.
+        TimeLabelId = 4108,
     };
     // Positions 0 to 254; position k stands for k x 100 ms.
     static constexpr int TimeCount = 255;
@@ -55,6 +57,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OnOk();

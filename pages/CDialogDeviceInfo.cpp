@@ -9,24 +9,39 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace r27 {
+
+namespace {
+constexpr int TemplateWidth = 237;
+constexpr int TemplateHeight = 144;
+} // namespace
 
 CDialogDeviceInfo::CDialogDeviceInfo(QWidget* parent)
     : QDialog(parent), list(new QListWidget(this)), ok(new QPushButton(QStringLiteral("OK"), this)) {
     setWindowTitle(QStringLiteral("Geräteinformationen"));
-    setFixedSize(DialogUnitsToPixels(font(), 237, 144));
+    setMinimumSize(DialogUnitsToPixels(font(), TemplateWidth, TemplateHeight));
+    resize(minimumSize());
     SetControlId(list, control::DeviceInfoList);
     list->setSortingEnabled(false);
     PlaceInDialogUnits(list, 7, 7, 222, 112);
+    SetGrowth(list, Growth{.growX = 1, .growY = 1});
     SetControlId(ok, control::Ok);
     ok->setDefault(true);
     PlaceInDialogUnits(ok, 93, 120, 50, 14);
+    SetGrowth(ok, Growth{.moveX = 0.5, .moveY = 1});
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void CDialogDeviceInfo::ApplyLanguage() {
     ApplyLanguageToWindow(this, {control::Ok}, text::DeviceInfoCaption);
+    list->setAccessibleName(windowTitle());
+}
+
+void CDialogDeviceInfo::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    GrowChildren(this, DialogUnitsToPixels(font(), TemplateWidth, TemplateHeight), event->size());
 }
 
 void CDialogDeviceInfo::showEvent(QShowEvent* event) {
@@ -70,9 +85,8 @@ void CDialogDeviceInfo::FitLines() {
     if (grow <= 0) {
         return;
     }
-    list->resize(needed, list->height());
-    setFixedSize(width() + grow, height());
-    ok->move((width() - ok->width()) / 2, ok->y());
+    setMinimumWidth(minimumWidth() + grow);
+    resize(width() + grow, height());
 }
 
 } // namespace r27

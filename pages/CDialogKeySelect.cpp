@@ -1,10 +1,10 @@
 #include "pages/CDialogKeySelect.h"
 
-#include "model/DeviceConfiguration.h"
 #include "model/KeyUsageTable.h"
 #include "pages/DialogParts.h"
 #include "pages/KeyList.h"
 #include "pages/KeySearchBox.h"
+#include "pages/MacroListEntry.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
@@ -15,16 +15,29 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace r27 {
 
 namespace {
 bool nextKeyMode = false;
 
+constexpr int DialogWidth = 237;
+constexpr int DialogHeight = 175;
 // The labels' column is wide enough for the longest label in either language ("Modifikator").
 constexpr int LabelWidth = 46;
 constexpr int ListX = 7 + LabelWidth + 2;
 constexpr int ListWidth = 227 - ListX;
+constexpr int SearchY = 25;
+constexpr int ModifierY = 43;
+constexpr int KeyY = 61;
+constexpr int OrY = 80;
+constexpr int MacroY = 95;
+constexpr int ReasonY = 111;
+constexpr int ReasonHeight = 16;
+constexpr int NextKeyY = 129;
+constexpr int ButtonY = 142;
+constexpr int HintY = 160;
 } // namespace
 
 bool CDialogKeySelect::NextKeyMode() {
@@ -37,29 +50,64 @@ void CDialogKeySelect::SetNextKeyMode(bool on) {
 
 CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     setWindowTitle(QStringLiteral("Select Key or Function"));
-    setFixedSize(DialogUnitsToPixels(font(), 237, 150));
+    const QSize size = DialogUnitsToPixels(font(), DialogWidth, DialogHeight);
+    setMinimumSize(size);
+    resize(size);
 
-    modifierList = MakeDropDownList(this, ModifierListId, ListX, 25, ListWidth);
-    keyList = new KeyList(this, KeyListId, ListX, 43, ListWidth, KeyUsageTable);
-    macroList = MakeDropDownList(this, MacroListId, ListX, 77, ListWidth);
+    MakeCaptureField(7, 7, DialogWidth - 14);
+    modifierList = MakeDropDownList(this, ModifierListId, ListX, ModifierY, ListWidth);
+    keyList = new KeyList(this, KeyListId, ListX, KeyY, ListWidth, KeyUsageTable);
+    macroList = MakeDropDownList(this, MacroListId, ListX, MacroY, ListWidth);
+    for (QWidget* list : std::initializer_list<QWidget*>{modifierList, keyList, macroList}) {
+        SetGrowth(list, StretchX);
+    }
     modifierLabel = MakeLabel(this, ModifierLabelId, LoadLangString(text::KeyDialogModifierLabel, QString()),
-                              7, 25, LabelWidth);
-    MakeLabel(this, KeyLabelId, QStringLiteral("Taste"), 7, 43, LabelWidth);
-    macroLabel = MakeLabel(this, MacroLabelId, LoadLangString(text::KeyDialogMacroLabel, QString()), 7, 77,
-                           LabelWidth);
-    MakeLabel(this, OrLabelId, QStringLiteral("Oder"), ListX + (ListWidth - 36) / 2, 62, 36)
-        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    reasonLabel = MakeLabel(this, ReasonLabelId, QString(), 7, 93, 223);
-    nextKeyBox = MakeCheckBox(this, NextKeyBoxId, QStringLiteral("Then next key"), 7, 104, 150);
-    MakeLabel(this, NextKeyKeysId, QStringLiteral("Ctrl+N"), 160, 105, 67)
-        ->setForegroundRole(QPalette::PlaceholderText);
-    clearButton = MakeButton(this, ClearButtonId, QStringLiteral("Clear"), 7, 117);
-    okButton = MakeButton(this, OkButtonId, QStringLiteral("OK"), 128, 117);
-    cancelButton = MakeButton(this, CancelButtonId, QStringLiteral("Abbrechen"), 180, 117);
-    MakeKeyCommandsHint(7, 135, 223);
+                              7, ModifierY, LabelWidth);
+    modifierLabel->setBuddy(modifierList);
+    MakeLabel(this, KeyLabelId, QStringLiteral("Taste"), 7, KeyY, LabelWidth)->setBuddy(keyList);
+    macroLabel = MakeLabel(this, MacroLabelId, LoadLangString(text::KeyDialogMacroLabel, QString()), 7,
+                           MacroY, LabelWidth);
+    macroLabel->setBuddy(macroList);
+    QLabel* orLabel =
+        MakeLabel(this, OrLabelId, QStringLiteral("Oder"), ListX + (ListWidth - 36) / 2, OrY, 36);
+    orLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    SetGrowth(orLabel, Growth{.moveX = 0.5});
+    reasonLabel = MakeLabel(this, ReasonLabelId, QString(), 7, ReasonY, DialogWidth - 14);
+    PlaceInDialogUnits(reasonLabel, 7, ReasonY, DialogWidth - 14, ReasonHeight);
+    reasonLabel->setWordWrap(true);
+    reasonLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetGrowth(reasonLabel, StretchXMoveDown);
+    nextKeyBox = MakeCheckBox(this, NextKeyBoxId, QStringLiteral("Then next key"), 7, NextKeyY, 150);
+    SetGrowth(nextKeyBox, MoveDown);
+    QLabel* nextKeyKeys = MakeLabel(this, NextKeyKeysId, QStringLiteral("Ctrl+N"), 160, NextKeyY + 1, 67);
+    nextKeyKeys->setForegroundRole(QPalette::PlaceholderText);
+    SetGrowth(nextKeyKeys, MoveDown);
+    clearButton = MakeButton(this, ClearButtonId, QStringLiteral("Clear"), 7, ButtonY);
+    okButton = MakeButton(this, OkButtonId, QStringLiteral("OK"), 128, ButtonY);
+    cancelButton = MakeButton(this, CancelButtonId, QStringLiteral("Abbrechen"), 180, ButtonY);
+    SetGrowth(clearButton, MoveDown);
+    for (QPushButton* button : {clearButton, okButton, cancelButton}) {
+        // Enter presses the button that has the focus; elsewhere it chooses nothing.
+        button->setAutoDefault(true);
+    }
+    SetGrowth(okButton, MoveRightAndDown);
+    SetGrowth(cancelButton, MoveRightAndDown);
+    MakeKeyCommandsHint(7, HintY, DialogWidth - 14);
     SetKeyCommandButtons(okButton, cancelButton);
     // Made last, so that its matches lie over the controls below the field.
-    search = new KeySearchBox(this, KeyUsageTable, cancelButton, 7, 7, LabelWidth, ListWidth, 115);
+    search =
+        new KeySearchBox(this, KeyUsageTable, captureField, 7, SearchY, LabelWidth, ListWidth, ButtonY - 9);
+
+    // The order of Tab: what is captured, then what is searched, then the lists from the key to the macro,
+    // then the buttons.
+    setTabOrder(captureField, search->field);
+    setTabOrder(search->field, keyList);
+    setTabOrder(keyList, modifierList);
+    setTabOrder(modifierList, macroList);
+    setTabOrder(macroList, nextKeyBox);
+    setTabOrder(nextKeyBox, clearButton);
+    setTabOrder(clearButton, okButton);
+    setTabOrder(okButton, cancelButton);
 
     const QString none = FromModelText(NoneEntryText(TextLanguage::German));
     modifierList->addItem(none);
@@ -83,6 +131,10 @@ CDialogKeySelect::CDialogKeySelect(QWidget* parent) : KeyCaptureDialog(parent) {
     connect(search, &KeySearchBox::rowChosen, this, [this](std::size_t row) {
         keyList->SelectRow(row);
         OnKeyOrModifierChosen();
+    });
+    connect(search, &KeySearchBox::macroChosen, this, [this](std::size_t macro) {
+        macroList->setCurrentIndex(int(macro) + 1);
+        OnMacroChosen();
     });
     connect(nextKeyBox, &QCheckBox::toggled, this, &CDialogKeySelect::SetNextKeyMode);
 }
@@ -109,18 +161,44 @@ void CDialogKeySelect::OnInitDialog() {
     const QString none = FromModelText(NoneEntryText(TextLanguageOf(tag)));
     modifierList->setItemText(0, none);
     macroList->setItemText(0, none);
-    for (int macro = 0; macro < int(MacroCount); ++macro) {
-        macroList->setItemText(macro + 1, LoadLangString(text::MacroName, tag).arg(macro));
+    for (std::size_t macro = 0; macro < MacroCount; ++macro) {
+        macroList->setItemText(int(macro) + 1, configuration != nullptr
+                                                   ? MacroListEntry(macro, configuration->macros[macro], tag)
+                                                   : LoadLangString(text::MacroName, tag).arg(macro));
+    }
+    if (configuration != nullptr) {
+        search->SearchMacrosToo(&configuration->macros, [this, tag](std::size_t macro) {
+            return MacroListEntry(macro, configuration->macros[macro], tag);
+        });
     }
     keyList->ApplyLanguage(tag);
     search->ApplyLanguage(tag);
+    ApplyLanguageToCaptureField();
+    NameAfterLabels(this);
     WidenToFitText(this);
     UpdateOk();
-    cancelButton->setFocus();
+    captureField->setFocus();
 }
 
-void CDialogKeySelect::CaptureKey(std::uint16_t scanCode) {
-    keyList->SelectRow(FindRowByScanCode(KeyUsageTable, scanCode));
+void CDialogKeySelect::resizeEvent(QResizeEvent* event) {
+    KeyCaptureDialog::resizeEvent(event);
+    GrowChildren(this, DialogUnitsToPixels(font(), DialogWidth, DialogHeight), event->size());
+}
+
+void CDialogKeySelect::CaptureKey(std::uint16_t scanCode, const QString& keyName) {
+    const std::size_t row = FindRowByScanCode(KeyUsageTable, scanCode);
+    const QString tag = LanguageTagFor(this);
+    if (row == NoneRow) {
+        // A key that no row of the list knows by its scan code: the choice stays, and the user learns
+        // where to find the key instead.
+        captureNotice_ = keyName.isEmpty() ? LoadLangString(text::UnnamedKeyNotCapturable, tag)
+                                           : LoadLangString(text::KeyNotCapturable, tag).arg(keyName);
+        ShowCaptured(keyName);
+    } else {
+        captureNotice_.clear();
+        keyList->SelectRow(row);
+        ShowCaptured(KeyRowText(KeyUsageTable, row, TextLanguageOf(tag)));
+    }
     UpdateOk();
 }
 
@@ -141,10 +219,6 @@ bool CDialogKeySelect::OnControlKey(const QKeyEvent& event) {
     }
 }
 
-bool CDialogKeySelect::IsTypingField(const QObject* widget) const {
-    return widget == search->field;
-}
-
 KeyChoices CDialogKeySelect::Choices() const {
     return {.macro = macroList->currentIndex(),
             .modifier = modifierList->currentIndex(),
@@ -154,7 +228,7 @@ KeyChoices CDialogKeySelect::Choices() const {
 void CDialogKeySelect::UpdateOk() {
     const bool assignable = IsAssignableChoice(Choices());
     okButton->setEnabled(assignable);
-    reasonLabel->setText(assignable ? QString()
+    reasonLabel->setText(assignable ? captureNotice_
                                     : LoadLangString(text::ModifierNeedsKeyboardKey, LanguageTagFor(this)));
 }
 
@@ -168,23 +242,24 @@ void CDialogKeySelect::OnOk() {
 
 void CDialogKeySelect::OnKeyOrModifierChosen() {
     macroList->setCurrentIndex(0);
+    captureNotice_.clear();
     UpdateOk();
-    cancelButton->setFocus();
 }
 
 void CDialogKeySelect::OnMacroChosen() {
     modifierList->setCurrentIndex(0);
     keyList->SelectRow(NoneRow);
+    captureNotice_.clear();
     UpdateOk();
-    cancelButton->setFocus();
 }
 
 void CDialogKeySelect::OnClear() {
     modifierList->setCurrentIndex(0);
     keyList->SelectRow(NoneRow);
     macroList->setCurrentIndex(0);
+    captureNotice_.clear();
+    ShowCaptured(QString());
     UpdateOk();
-    cancelButton->setFocus();
 }
 
 } // namespace r27

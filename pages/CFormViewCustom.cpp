@@ -22,6 +22,9 @@ constexpr int CustomGroupId = 1065;
 constexpr int LockKeyGroupId = 1066;
 constexpr int NoId = -1;
 
+constexpr int PageWidth = 274;
+// Below the lock keys, the page is empty.
+constexpr int PageHeight = 150;
 constexpr int FieldWidth = 27;
 constexpr int FieldHeight = 14;
 constexpr std::array<int, 8> FieldColumns{13, 44, 75, 106, 137, 168, 199, 230};
@@ -48,6 +51,8 @@ QString HexByteText(std::uint8_t byte) {
 } // namespace
 
 CFormViewCustom::CFormViewCustom(QWidget* parent) : QWidget(parent) {
+    // Its controls stand where the template puts them; on a smaller window the page scrolls.
+    setMinimumSize(DialogUnitsToPixels(font(), PageWidth, PageHeight));
     MakeGroupBox(this, CustomGroupId, QStringLiteral("Benutzerdefinierte Bytes"), 4, 12, 266, 77);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         auto* field = new CHexEdit(this);
@@ -126,6 +131,13 @@ void CFormViewCustom::ApplyLanguage() {
             list->setItemText(nibble, FromModelText(LockKeyName(nibble, language)));
         }
     }
+    // The fields and lists are named as the undo steps name their edits, not by what they show.
+    const QString tag = LanguageTagFor(this);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i]->setAccessibleName(LoadLangString(text::StepCustomByte, tag).arg(i));
+    }
+    fn1List->setAccessibleName(LoadLangString(text::StepLockKey, tag).arg(QStringLiteral("FN1")));
+    fn2List->setAccessibleName(LoadLangString(text::StepLockKey, tag).arg(QStringLiteral("FN2")));
     WidenToFitText(this);
 }
 

@@ -7,12 +7,15 @@
 #include "pages/CDialogKeySelectMacro.h"
 #include "pages/DialogParts.h"
 #include "pages/KeyClipboard.h"
+#include "pages/KeyGrid.h"
 #include "pages/MacroClipboard.h"
+#include "pages/MacroListEntry.h"
 #include "pages/MacroRecorder.h"
 #include "pages/MacroStepButton.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/Prompts.h"
+#include "uibase/Readable.h"
 #include "uibase/ResourceIds.h"
 
 #include <QAbstractItemView>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
@@ -55,6 +59,10 @@ constexpr int RecordingLabelY = 277;
 constexpr int RecordingLabelHeight = 20;
 constexpr int ButtonRowY = 301;
 constexpr int RecordButtonX = 166;
+// The steps fill the page below the lists; they grow and shrink with it, the buttons below them follow.
+constexpr int StepsBottom = LastStepY + StepButtonSize;
+// How far the steps shrink on a short window before the page scrolls.
+constexpr double SmallestHeightShare = 0.85;
 
 QString StepLabel(std::uint8_t code) {
     return QString::fromStdString(MacroStepLabel(code));
@@ -81,9 +89,9 @@ CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
         PlaceInDialogUnits(label, x, TopRowY, width, LabelHeight);
         return label;
     };
-    QLabel* macroNumLabel = makeLabel(MacroNumLabelId, QStringLiteral("Macro Num"), 4, 39);
+    macroNumLabel = makeLabel(MacroNumLabelId, QStringLiteral("Macro Num"), 4, 39);
     macroNumList = MakeDropDownList(this, MacroNumListId, 45, TopRowY, ListWidth);
-    QLabel* modeLabel = makeLabel(ModeLabelId, QStringLiteral("Modus"), ModeLabelX, 26);
+    modeLabel = makeLabel(ModeLabelId, QStringLiteral("Modus"), ModeLabelX, 26);
     // The template's place for "Macro Num" suits a narrower font than most desktops use. The label then
     // takes what it needs from the free space between the two lists, and the list beside it moves along.
     if (const int missing = macroNumLabel->sizeHint().width() - macroNumLabel->width(); missing > 0) {
@@ -98,13 +106,21 @@ CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
     onlyUsedBox =
         MakeCheckBox(this, OnlyUsedBoxId, QStringLiteral("Nur belegte"), 45, OnlyUsedY, OnlyUsedWidth);
     onlyUsedBox->move(macroNumList->x(), onlyUsedBox->y());
+    macroNumLabel->setBuddy(macroNumList);
+    modeLabel->setBuddy(modeList);
+    SetGrowth(macroNumList, StretchX);
+    SetGrowth(modeLabel, MoveRight);
+    SetGrowth(modeList, MoveRight);
+    const QRect stepsRegion(0, FirstStepY, PageWidth, StepsBottom - FirstStepY);
     for (int i = 0; i < StepCount; ++i) {
         auto* button = new MacroStepButton(i + 1, this);
         SetControlId(button, FirstStepButtonId + i);
         const bool lastRow = i >= StepsPerRow * 5;
-        PlaceInDialogUnits(button, FirstStepX + StepPitch * (i % StepsPerRow),
-                           lastRow ? LastStepY : FirstStepY + StepPitch * (i / StepsPerRow), StepButtonSize,
-                           StepButtonSize);
+        const QRect place(FirstStepX + StepPitch * (i % StepsPerRow),
+                          lastRow ? LastStepY : FirstStepY + StepPitch * (i / StepsPerRow), StepButtonSize,
+                          StepButtonSize);
+        PlaceInDialogUnits(button, place.x(), place.y(), place.width(), place.height());
+        SetGrowth(button, ScaleWithin(place, stepsRegion));
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QPushButton::clicked, this, [this, i] {
             SelectStep(i + 1);
@@ -127,10 +143,21 @@ CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
     recordingLabel = new QLabel(this);
     recordingLabel->setWordWrap(true);
     recordingLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    PlaceInDialogUnits(recordingLabel, FirstStepX + StepPitch, RecordingLabelY, PageWidth - 8 - StepPitch,
-                       RecordingLabelHeight);
+    const QRect recordingPlace(FirstStepX + StepPitch, RecordingLabelY, PageWidth - 8 - StepPitch,
+                               RecordingLabelHeight);
+    PlaceInDialogUnits(recordingLabel, recordingPlace.x(), recordingPlace.y(), recordingPlace.width(),
+                       recordingPlace.height());
+    // Beside step 31, from its top, out to the page's edge.
+    const Growth besideLastStep = ScaleWithin(recordingPlace, stepsRegion);
+    SetGrowth(recordingLabel, Growth{.moveX = besideLastStep.moveX,
+                                     .growX = 1 - besideLastStep.moveX,
+                                     .moveY = double(LastStepY - FirstStepY) / stepsRegion.height()});
     recordButton = MakeButton(this, RecordButtonId, QStringLiteral("Aufnehmen"), RecordButtonX, ButtonRowY);
     clearButton = MakeButton(this, ClearButtonId, QStringLiteral("Leeren"), 220, ButtonRowY);
+    SetGrowth(recordButton, MoveRightAndDown);
+    SetGrowth(clearButton, MoveRightAndDown);
+    const QSize full = DialogUnitsToPixels(font(), PageWidth, PageHeight);
+    setMinimumSize(full.width(), int(full.height() * SmallestHeightShare));
     recorder = new MacroRecorder(this, recordButton);
     // The page's focus goes to the macro choice, so that a keyboard user starts where a macro is picked.
     setFocusProxy(macroNumList);
@@ -162,7 +189,7 @@ CFormViewMacro::CFormViewMacro(QWidget* parent) : QWidget(parent) {
     });
     connect(recorder, &MacroRecorder::KeyRecorded, this, &CFormViewMacro::OnKeyRecorded);
     connect(recorder, &MacroRecorder::KeySkipped, this, &CFormViewMacro::OnKeySkipped);
-    connect(recorder, &MacroRecorder::EndRequested, this, &CFormViewMacro::FinishRecording);
+    connect(recorder, &MacroRecorder::EndRequested, this, [this] { FinishRecording(); });
 }
 
 CFormViewMacro::~CFormViewMacro() {
@@ -223,6 +250,10 @@ void CFormViewMacro::ShowRecord(const MacroRecord& record) {
 
 void CFormViewMacro::ShowMacroNumber(std::size_t macro) {
     if (macro < MacroCount && !IsRecording()) {
+        // A step chosen in one macro means nothing in another.
+        if (macro != macro_) {
+            SelectStep(0);
+        }
         macro_ = macro;
         ShowMacro();
     }
@@ -246,12 +277,24 @@ void CFormViewMacro::EditStep(int step) {
 }
 
 void CFormViewMacro::EditKeyStep(int step) {
-    CDialogKeySelectMacro dialog(this);
-    dialog.code = ShownRecord()[std::size_t(step)];
-    if (dialog.exec() != QDialog::Accepted || document_ == nullptr) {
-        return;
+    // With "Then next step" each OK goes on to the next step, until the user closes the dialog or step 31
+    // is done; every step is an edit of its own.
+    for (int next = step; next >= 1 && next <= StepCount; ++next) {
+        CDialogKeySelectMacro dialog(this);
+        dialog.code = ShownRecord()[std::size_t(next)];
+        dialog.macro = int(macro_);
+        dialog.step = next;
+        if (dialog.exec() != QDialog::Accepted || document_ == nullptr) {
+            return;
+        }
+        document_->SetMacroStep(macro_, std::size_t(next), static_cast<std::uint8_t>(dialog.code & 0xFF));
+        // The focus follows, so that the arrow keys go on from the step last assigned.
+        SelectStep(next);
+        stepButtons[std::size_t(next - 1)]->setFocus(Qt::OtherFocusReason);
+        if (!CDialogKeySelectMacro::NextStepMode()) {
+            return;
+        }
     }
-    document_->SetMacroStep(macro_, std::size_t(step), static_cast<std::uint8_t>(dialog.code & 0xFF));
 }
 
 void CFormViewMacro::EditTimeOut() {
@@ -289,6 +332,10 @@ void CFormViewMacro::ResetMacroPage() {
 
 void CFormViewMacro::ApplyLanguage() {
     ApplyLanguageToWindow(this, {ModeLabelId, ClearButtonId, OnlyUsedBoxId});
+    // The key dialog's Clear has the same text, with a mnemonic that would reach the page's from anywhere in
+    // the window.
+    clearButton->setText(WithoutMnemonic(clearButton->text()));
+    NameAfterLabels(this);
     WidenToFitText(this);
     ShowRecordingState();
     ShowMacro();
@@ -324,19 +371,6 @@ void CFormViewMacro::SelectStep(int step) {
 
 // ---- The Macro Num list
 
-QString CFormViewMacro::MacroListEntry(std::size_t macro, const MacroRecord& record) const {
-    const QString number = LoadLangString(text::MacroName, LanguageTagFor(this)).arg(macro);
-    if (!IsMacroInUse(record)) {
-        return number;
-    }
-    const std::uint8_t mode = record[0];
-    const QString modeText =
-        mode < modeList->count()
-            ? modeList->itemText(mode)
-            : LoadLangString(text::MacroListOtherMode, LanguageTagFor(this)).arg(int(mode));
-    return QStringLiteral("%1 - %2, %3").arg(number, modeText).arg(MacroStepsInUse(record));
-}
-
 void CFormViewMacro::RefreshMacroList() {
     const bool onlyUsed = onlyUsedBox->isChecked();
     std::vector<std::size_t> macros;
@@ -350,7 +384,7 @@ void CFormViewMacro::RefreshMacroList() {
             continue;
         }
         macros.push_back(macro);
-        texts << MacroListEntry(macro, record);
+        texts << MacroListEntry(macro, record, LanguageTagFor(this));
     }
     const QSignalBlocker blocker(macroNumList);
     if (macros != listedMacros_) {
@@ -394,6 +428,48 @@ void CFormViewMacro::TypeMacroDigit(int digit) {
     if (macroNumList->view()->isVisible()) {
         macroNumList->view()->setCurrentIndex(macroNumList->model()->index(macroNumList->currentIndex(), 0));
     }
+}
+
+void CFormViewMacro::keyPressEvent(QKeyEvent* event) {
+    const auto focused = std::find(stepButtons.begin(), stepButtons.end(), focusWidget());
+    if (focused == stepButtons.end() || !IsGridKey(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int from = int(focused - stepButtons.begin());
+    const auto walk = [from](int rows, int columns) {
+        return GridNeighbour(from, StepCount, StepsPerRow, rows, columns, [](int) { return true; });
+    };
+    int to = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        to = walk(0, -1);
+        break;
+    case Qt::Key_Right:
+        to = walk(0, 1);
+        break;
+    case Qt::Key_Up:
+        to = walk(-1, 0);
+        break;
+    case Qt::Key_Down:
+        to = walk(1, 0);
+        break;
+    default:
+        // Return and Enter: what a click does.
+        if (!event->isAutoRepeat()) {
+            (*focused)->click();
+        }
+        return;
+    }
+    if (to >= 0) {
+        stepButtons[std::size_t(to)]->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void CFormViewMacro::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    GrowChildren(this, DialogUnitsToPixels(font(), PageWidth, PageHeight), event->size());
 }
 
 bool CFormViewMacro::eventFilter(QObject* watched, QEvent* event) {
@@ -518,9 +594,7 @@ void CFormViewMacro::StartRecording() {
     if (IsRecording() || !isVisible() || document_ == nullptr) {
         return;
     }
-    // In mode Cell, step 1 is the time-out, which no key fills.
-    const int firstKeyStep = int(FirstKeyStep(ShownRecord()[0]));
-    nextRecordedStep_ = std::max(selectedStep_ > 0 ? selectedStep_ : firstKeyStep, firstKeyStep);
+    nextRecordedStep_ = int(RecordingStartStep(ShownRecord(), std::size_t(selectedStep_)));
     recordedSteps_ = 0;
     document_->BeginGroup(
         EditName{.kind = EditName::Kind::RecordMacro, .macro = int(macro_), .step = nextRecordedStep_});
@@ -542,7 +616,7 @@ void CFormViewMacro::OnKeyRecorded(std::size_t row) {
                             static_cast<std::uint8_t>(MacroKeyTable[row].usage & 0xFF));
     ++recordedSteps_;
     if (nextRecordedStep_ >= StepCount) {
-        FinishRecording();
+        FinishRecording(/*macroFull=*/true);
         return;
     }
     ++nextRecordedStep_;
@@ -556,16 +630,26 @@ void CFormViewMacro::OnKeySkipped(const QString& keyName) {
                                  : LoadLangString(text::RecordingSkippedKey, tag).arg(keyName));
 }
 
-void CFormViewMacro::FinishRecording() {
+void CFormViewMacro::FinishRecording(bool macroFull) {
     if (!IsRecording()) {
         return;
     }
-    EndRecording();
-    ShowStatus(LoadLangString(text::RecordingEnded, LanguageTagFor(this)).arg(recordedSteps_));
+    EndRecording(macroFull);
+    ShowPassingMessage(this, LoadLangString(macroFull ? text::RecordingMacroFull : text::RecordingEnded,
+                                            LanguageTagFor(this))
+                                 .arg(recordedSteps_));
+    if (macroFull) {
+        // Off the Stop button, which the next key typed would press, to the step just filled.
+        stepButtons.back()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
-void CFormViewMacro::EndRecording() {
-    recorder->Stop();
+void CFormViewMacro::EndRecording(bool macroFull) {
+    if (macroFull) {
+        recorder->StopAndSwallowTyping();
+    } else {
+        recorder->Stop();
+    }
     if (document_ != nullptr) {
         document_->EndGroup();
     }

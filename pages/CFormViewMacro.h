@@ -29,7 +29,8 @@ class MacroStepButton;
 //
 // Beyond a step's dialog, the steps are filled by recording keys of the PC keyboard, and rearranged by a
 // step's context menu. The Macro Num list marks the macros in use with their mode and number of steps, can
-// be narrowed to them, and jumps to a macro whose number is typed.
+// be narrowed to them, and jumps to a macro whose number is typed. The steps are a grid as the keys of the
+// key pages are: the arrow keys walk it, Enter opens a step's dialog, and it grows with the page.
 class CFormViewMacro : public QWidget {
     Q_OBJECT
 
@@ -71,13 +72,16 @@ public:
     void ApplyLanguage();
 
     // The step (1 to 31) that recording starts from and the step menu works on, drawn as selected; 0 for
-    // none. A click on a step, its menu or the keyboard focus selects it.
+    // none. A click on a step, its menu or the keyboard focus selects it; showing another macro selects
+    // none.
     int SelectedStep() const { return selectedStep_; }
     void SelectStep(int step);
 
-    // Recording: from the selected step (or the first key step), each key pressed and released fills the
-    // next step until the user ends it, step 31 is filled, the page is hidden or the window loses the
-    // focus. The whole recording is one step of the document's history.
+    // Recording: from the selected step (RecordingStartStep: the first key step of a macro without keys),
+    // each key pressed and released fills the next step until the user ends it, step 31 is filled, the
+    // page is hidden or the window loses the focus. The whole recording is one step of the document's
+    // history. Filling step 31 says that the macro is full and puts the focus on step 31, and the keys
+    // typed on start nothing.
     void StartRecording();
     void StopRecording();
     bool IsRecording() const;
@@ -107,6 +111,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The step buttons leave the arrow keys, Enter and Return to the page.
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowRecord(const MacroRecord& record);
@@ -121,16 +128,17 @@ private:
     // The list entries: every macro, or only those in use and the shown one; each in use with its mode
     // and number of steps.
     void RefreshMacroList();
-    QString MacroListEntry(std::size_t macro, const MacroRecord& record) const;
     void OnMacroChosen(int listPosition);
     void TypeMacroDigit(int digit);
 
     void OnKeyRecorded(std::size_t row);
     void OnKeySkipped(const QString& keyName);
-    // The user's end of a recording (or the window's): everything recorded becomes one step.
-    void FinishRecording();
-    // Ends taking keys and brings the page back to editing.
-    void EndRecording();
+    // The user's end of a recording (or the window's, or a full macro's): everything recorded becomes one
+    // step.
+    void FinishRecording(bool macroFull = false);
+    // Ends taking keys (`macroFull`: swallowing the typing that follows) and brings the page back to
+    // editing.
+    void EndRecording(bool macroFull = false);
     void ShowRecordingState();
     void ShowStatus(const QString& text);
 
@@ -141,6 +149,8 @@ private:
     QPushButton* clearButton;
     QPushButton* recordButton;
     QLabel* recordingLabel;
+    QLabel* macroNumLabel;
+    QLabel* modeLabel;
     MacroRecorder* recorder;
 
     EditorDocument* document_ = nullptr;

@@ -23,6 +23,8 @@ constexpr int OptionsLabelId = 1057;
 constexpr int BallisticOptionsLabelId = 1062;
 constexpr int BallisticTableLabelId = 1064;
 
+constexpr int PageWidth = 274;
+constexpr int PageHeight = 319;
 constexpr int FieldWidth = 27;
 constexpr int FieldHeight = 14;
 constexpr int LargestFieldValue = 255;
@@ -92,6 +94,8 @@ void ShowNumber(CHexEdit* field, int value) {
 } // namespace
 
 CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
+    // Its controls stand where the template puts them; on a shorter window the page scrolls.
+    setMinimumSize(DialogUnitsToPixels(font(), PageWidth, PageHeight));
     MakeLabel(this, FunctionLabelId, QStringLiteral("Funktion"), 4, 5, 28);
     functionList = MakeDropDownList(this, FunctionListId, 49, 4, 137);
     for (int position = 0; position < MouseFunctionCount; ++position) {
@@ -277,6 +281,10 @@ void CFormViewMouse::ApplyLanguage() {
     }
     for (std::size_t bit = 0; bit < ballisticOptionBoxes.size(); ++bit) {
         ballisticOptionBoxes[bit]->setText(FromModelText(MouseBallisticOptionName(bit, language)));
+    }
+    // Each control is named as the page calls it, its label (and the table's place) included.
+    for (std::size_t field = 0; field < MouseSettingFieldCount; ++field) {
+        ControlOf(field)->setAccessibleName(SettingName(field));
     }
     WidenToFitText(this);
 }

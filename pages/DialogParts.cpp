@@ -77,10 +77,20 @@ QCheckBox* MakeCheckBox(QWidget* page, int id, const QString& text, int x, int y
     return box;
 }
 
+void NameAfterLabels(QWidget* window) {
+    const auto labels = window->findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
+        if (QWidget* buddy = label->buddy(); buddy != nullptr && !label->text().isEmpty()) {
+            buddy->setAccessibleName(WithoutMnemonic(label->text()));
+        }
+    }
+}
+
 void WidenToFitText(QWidget* window) {
     const auto children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) {
-        auto* label = qobject_cast<QLabel*>(child);
+        const auto* label = qobject_cast<QLabel*>(child);
+        // A label that wraps its lines grows down, not across.
         if ((label == nullptr && qobject_cast<QCheckBox*>(child) == nullptr) ||
             (label != nullptr && label->wordWrap())) {
             continue;

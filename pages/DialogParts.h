@@ -29,6 +29,10 @@ QGroupBox* MakeGroupBox(QWidget* page, int id, const QString& title, int x, int 
 // A check box, 10 high, that toggles itself when clicked.
 QCheckBox* MakeCheckBox(QWidget* page, int id, const QString& text, int x, int y, int width);
 
+// Names every control that a label of `window` stands for (its buddy) by that label's text, so that
+// assistive technology reads the label with the control. Run after every relabel.
+void NameAfterLabels(QWidget* window);
+
 // Templates size labels and check boxes for the texts and the font they were drawn with; a longer text (in
 // another language, or in a wider font) widens its control instead of being cut off. A control never
 // becomes narrower than its template; a note wraps instead. Run after every relabel.

@@ -1,14 +1,21 @@
 #include "pages/KeyCaptureDialog.h"
 
 #include "pages/DialogParts.h"
+#include "uibase/Controls.h"
+#include "uibase/LanguageText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
 namespace r27 {
+
+namespace {
+constexpr int CaptureFieldHeight = 13;
+} // namespace
 
 DialogKeyCommand DialogKeyCommandOf(const QKeyEvent& event) {
     // The keypad's Enter comes with the keypad flag, which says nothing about the pair.
@@ -26,6 +33,15 @@ DialogKeyCommand DialogKeyCommandOf(const QKeyEvent& event) {
     }
 }
 
+bool IsDialogNavigationKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    if ((event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) &&
+        (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
+        return true;
+    }
+    return held.testFlag(Qt::AltModifier) && event.key() != Qt::Key_Alt;
+}
+
 KeyCaptureDialog::KeyCaptureDialog(QWidget* parent) : QDialog(parent) {
     // A modal frame with a title bar and no window menu or close box: the dialog ends by its buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -37,6 +53,33 @@ KeyCaptureDialog::~KeyCaptureDialog() {
     }
 }
 
+void KeyCaptureDialog::MakeCaptureField(int x, int y, int width) {
+    captureField = new QLineEdit(this);
+    SetControlId(captureField, CaptureFieldId);
+    PlaceInDialogUnits(captureField, x, y, width, CaptureFieldHeight);
+    SetGrowth(captureField, StretchX);
+    // It shows what was captured; typing into it is capturing.
+    captureField->setReadOnly(true);
+    captureField->setFocusPolicy(Qt::StrongFocus);
+    captureField->setContextMenuPolicy(Qt::NoContextMenu);
+    ApplyLanguageToCaptureField();
+}
+
+void KeyCaptureDialog::ApplyLanguageToCaptureField() {
+    if (captureField == nullptr) {
+        return;
+    }
+    const QString text = LoadLangString(std::uint16_t(CaptureFieldId), LanguageTagFor(this));
+    captureField->setPlaceholderText(text);
+    captureField->setAccessibleName(text);
+}
+
+void KeyCaptureDialog::ShowCaptured(const QString& text) {
+    if (captureField != nullptr) {
+        captureField->setText(text);
+    }
+}
+
 void KeyCaptureDialog::SetKeyCommandButtons(QPushButton* ok, QPushButton* close) {
     okButton_ = ok;
     closeButton_ = close;
@@ -45,6 +88,7 @@ void KeyCaptureDialog::SetKeyCommandButtons(QPushButton* ok, QPushButton* close)
 QLabel* KeyCaptureDialog::MakeKeyCommandsHint(int x, int y, int width) {
     QLabel* hint = MakeLabel(this, KeyCommandsHintId, QString(), x, y, width);
     hint->setForegroundRole(QPalette::PlaceholderText);
+    SetGrowth(hint, StretchXMoveDown);
     return hint;
 }
 
@@ -88,10 +132,12 @@ void KeyCaptureDialog::RunKeyCommand(DialogKeyCommand command) {
 }
 
 bool KeyCaptureDialog::eventFilter(QObject* watched, QEvent* event) {
+    const bool inField = watched != nullptr && watched == captureField;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-        // Claiming the key keeps shortcuts and mnemonics from firing while the dialog is captured.
-        if (IsOwnWidget(watched)) {
+        // Claiming the key keeps shortcuts from firing while the field captures; the keys that move on or
+        // reach a mnemonic are left to them.
+        if (inField && !IsDialogNavigationKey(*static_cast<const QKeyEvent*>(event))) {
             event->accept();
             return true;
         }
@@ -113,8 +159,13 @@ bool KeyCaptureDialog::eventFilter(QObject* watched, QEvent* event) {
                 strokes_.Clear();
                 return true;
             }
-            if (IsTypingField(watched)) {
+            if (!inField) {
                 return false;
+            }
+            if (IsDialogNavigationKey(*key)) {
+                // Alt, held for a mnemonic, is no key to capture once the letter comes.
+                strokes_.Clear();
+                return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
             }
             strokes_.NotePress(*key);
             return true;
@@ -127,11 +178,11 @@ bool KeyCaptureDialog::eventFilter(QObject* watched, QEvent* event) {
             if (DialogKeyCommandOf(*key) != DialogKeyCommand::None) {
                 return true;
             }
-            if (IsTypingField(watched)) {
+            if (!inField) {
                 return false;
             }
             if (scanCode) {
-                CaptureKey(*scanCode);
+                CaptureKey(*scanCode, KeyNameOf(*key));
             }
             return true;
         }

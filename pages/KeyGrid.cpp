@@ -1,12 +1,14 @@
 #include "pages/KeyGrid.h"
 
 #include "uibase/Controls.h"
+#include "uibase/Readable.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -15,10 +17,15 @@
 namespace r27 {
 
 namespace {
-// Dialog-unit places of the on-screen columns and rows of buttons.
+// Dialog-unit places of the on-screen columns and rows of buttons, on a page of the template's size.
 constexpr std::array<int, 5> ButtonX{4, 58, 112, 166, 220};
 constexpr std::array<int, 6> ButtonY{4, 57, 108, 161, 212, 265};
 constexpr int ButtonSize = 50;
+constexpr int TemplateWidth = 274;
+constexpr int TemplateHeight = 319;
+// How far the keys shrink on a short window before the page scrolls: a caption of two lines still fits.
+constexpr double SmallestHeightShare = 0.7;
+} // namespace
 
 bool IsGridKey(const QKeyEvent& event) {
     if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
@@ -36,6 +43,33 @@ bool IsGridKey(const QKeyEvent& event) {
         return false;
     }
 }
+
+int GridNeighbour(int index, int count, int columnCount, int rows, int columns,
+                  const std::function<bool(int)>& usable) {
+    if (index < 0 || index >= count || columnCount <= 0 || (rows == 0 && columns == 0)) {
+        return -1;
+    }
+    const int rowCount = (count + columnCount - 1) / columnCount;
+    int row = index / columnCount;
+    int column = index % columnCount;
+    for (;;) {
+        row += rows;
+        column += columns;
+        if (row < 0 || row >= rowCount || column < 0 || column >= columnCount) {
+            return -1;
+        }
+        const int next = row * columnCount + column;
+        if (next < count && usable(next)) {
+            return next;
+        }
+        if (next >= count && columns != 0) {
+            // Beside the last button of a short last row lies nothing to pass over to.
+            return -1;
+        }
+    }
+}
+
+namespace {
 
 // A padlock, drawn rather than taken from a font, which may not have the symbol.
 void DrawLock(QPainter& painter, const QRectF& box, const QColor& color) {
@@ -98,7 +132,10 @@ void KeyButton::paintEvent(QPaintEvent*) {
     const int corner = QFontMetrics(small).height();
     painter.save();
     painter.setFont(small);
-    painter.setPen(palette().color(QPalette::Active, QPalette::PlaceholderText));
+    // Quieter than the caption, but readable: the number is how a key is named in messages and the sheet.
+    painter.setPen(ReadableOn(palette().color(QPalette::Active, QPalette::PlaceholderText),
+                              palette().color(QPalette::Active, QPalette::Button),
+                              palette().color(QPalette::Active, QPalette::ButtonText)));
     painter.drawText(area.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(keyNumber_));
     painter.restore();
 
@@ -125,12 +162,16 @@ void KeyButton::paintEvent(QPaintEvent*) {
 }
 
 KeyGrid::KeyGrid(QWidget* parent) : QWidget(parent) {
+    const QSize full = DialogUnitsToPixels(font(), TemplateWidth, TemplateHeight);
+    setMinimumSize(full.width(), int(full.height() * SmallestHeightShare));
+    const QRect page(0, 0, TemplateWidth, TemplateHeight);
     for (int i = 0; i < KeyCount; ++i) {
         auto* button = new KeyButton(this, i);
         const int id = FirstKeyButtonId + i;
         SetControlId(button, id);
-        PlaceInDialogUnits(button, ButtonX[std::size_t(i % 5)], ButtonY[std::size_t(i / 5)], ButtonSize,
-                           ButtonSize);
+        const QRect place(ButtonX[std::size_t(i % 5)], ButtonY[std::size_t(i / 5)], ButtonSize, ButtonSize);
+        PlaceInDialogUnits(button, place.x(), place.y(), place.width(), place.height());
+        SetGrowth(button, ScaleWithin(place, page));
         connect(button, &QPushButton::clicked, this, [this, id] { Q_EMIT commandIssued(id); });
         buttons_[std::size_t(i)] = button;
     }
@@ -142,22 +183,17 @@ int KeyGrid::KeyIndexOf(const QWidget* widget) const {
 }
 
 int KeyGrid::NeighbourOf(int keyIndex, int rows, int columns) const {
-    if (keyIndex < 0 || keyIndex >= KeyCount || (rows == 0 && columns == 0)) {
-        return -1;
-    }
-    int row = keyIndex / Columns;
-    int column = keyIndex % Columns;
-    for (;;) {
-        row += rows;
-        column += columns;
-        if (row < 0 || row >= Rows || column < 0 || column >= Columns) {
-            return -1;
-        }
-        const int next = row * Columns + column;
-        if (Button(next)->isEnabled()) {
-            return next;
-        }
-    }
+    return GridNeighbour(keyIndex, KeyCount, Columns, rows, columns,
+                         [this](int key) { return Button(key)->isEnabled(); });
+}
+
+QSize KeyGrid::sizeHint() const {
+    return DialogUnitsToPixels(font(), TemplateWidth, TemplateHeight);
+}
+
+void KeyGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    GrowChildren(this, DialogUnitsToPixels(font(), TemplateWidth, TemplateHeight), event->size());
 }
 
 void KeyGrid::keyPressEvent(QKeyEvent* event) {

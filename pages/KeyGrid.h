@@ -4,11 +4,25 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+
+class QKeyEvent;
 
 namespace r27 {
 
 inline constexpr int KeyCount = 30;
 inline constexpr int FirstKeyButtonId = 1001;
+
+// Whether a key press walks a grid of buttons or presses the button with the focus: an arrow key, Return
+// or Enter, without a modifier.
+bool IsGridKey(const QKeyEvent& event);
+
+// The button that an arrow key moves the focus to in a grid of `count` buttons laid out in rows of
+// `columnCount` (button i in row i / columnCount, column i % columnCount): from `index` in the direction
+// `rows`, `columns` (each -1, 0 or 1), passing over the buttons that `usable` refuses. -1 when there is
+// none: at the edge of the grid the focus stays.
+int GridNeighbour(int index, int count, int columnCount, int rows, int columns,
+                  const std::function<bool(int)>& usable);
 
 // A key button whose caption may run to several lines: "\n" breaks a line and a line that is too wide
 // for the button wraps at its blanks. The caption is drawn as it stands, so an "&" in a key's name is shown
@@ -36,7 +50,8 @@ private:
 // 1001 + i stands for key i; a click, or Enter or Space on the key with the focus, is reported as a
 // command carrying the button's control id, and a request for a key's context menu (by mouse or keyboard,
 // on a locked key too) with the key's index. The arrow keys move the focus to the next key in their
-// direction that is not locked; at the edge of the grid it stays.
+// direction that is not locked; at the edge of the grid it stays. The grid grows and shrinks with the
+// page, each key keeping its share of it.
 class KeyGrid : public QWidget {
     Q_OBJECT
 
@@ -53,6 +68,8 @@ public:
     static constexpr int Columns = 5;
     static constexpr int Rows = 6;
 
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void commandIssued(int controlId);
     void keyMenuRequested(int keyIndex, const QPoint& globalPos);
@@ -62,6 +79,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     // The key buttons leave the arrow keys, Enter and Return to the grid.
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::array<KeyButton*, KeyCount> buttons_{};

@@ -141,6 +141,7 @@ std::optional<KeyAssignmentCode> KeyLayerPage::AskForCode(int keyIndex) {
     dialog.code = Code(keyIndex);
     dialog.keyIndex = keyIndex;
     dialog.layer = int(layer_);
+    dialog.configuration = document_ != nullptr ? &document_->Configuration() : nullptr;
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

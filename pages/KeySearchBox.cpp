@@ -20,6 +20,7 @@ namespace r27 {
 
 namespace {
 constexpr int RowRole = Qt::UserRole + 1;
+constexpr int MacroRole = Qt::UserRole + 2;
 constexpr int FieldHeight = 13;
 constexpr int MatchesGap = 1;
 } // namespace
@@ -31,6 +32,7 @@ KeySearchBox::KeySearchBox(QWidget* dialog, KeyTableView table, QWidget* home, i
     const int fieldX = x + labelWidth + 2;
     SetControlId(field, FieldId);
     PlaceInDialogUnits(field, fieldX, y, fieldWidth, FieldHeight);
+    SetGrowth(field, StretchX);
     field->setClearButtonEnabled(false);
     field->installEventFilter(this);
     label_->setBuddy(field);
@@ -39,6 +41,7 @@ KeySearchBox::KeySearchBox(QWidget* dialog, KeyTableView table, QWidget* home, i
     SetControlId(matches, MatchListId);
     const int matchesY = y + FieldHeight + MatchesGap;
     PlaceInDialogUnits(matches, fieldX, matchesY, fieldWidth, matchesBottom - matchesY);
+    SetGrowth(matches, Growth{.growX = 1, .growY = 1});
     matches->setFocusPolicy(Qt::NoFocus);
     matches->setSelectionMode(QAbstractItemView::SingleSelection);
     matches->hide();
@@ -50,8 +53,15 @@ KeySearchBox::KeySearchBox(QWidget* dialog, KeyTableView table, QWidget* home, i
     });
 }
 
+void KeySearchBox::SearchMacrosToo(const std::array<MacroRecord, MacroCount>* macros,
+                                   std::function<QString(std::size_t)> entryText) {
+    macros_ = macros;
+    macroText_ = std::move(entryText);
+}
+
 void KeySearchBox::ApplyLanguage(const QString& tag) {
     SetLangItemText(label_->window(), LabelId, tag);
+    field->setAccessibleName(WithoutMnemonic(label_->text()));
     field->setPlaceholderText(LoadLangString(text::KeySearchHint, tag));
     noMatchText_ = LoadLangString(text::KeySearchNoMatch, tag);
     language_ = TextLanguageOf(tag);
@@ -59,7 +69,8 @@ void KeySearchBox::ApplyLanguage(const QString& tag) {
 
 bool KeySearchBox::HasMatch() const {
     const QListWidgetItem* item = matches->currentItem();
-    return matches->isVisible() && item != nullptr && item->data(RowRole).isValid();
+    return matches->isVisible() && item != nullptr &&
+           (item->data(RowRole).isValid() || item->data(MacroRole).isValid());
 }
 
 void KeySearchBox::ShowMatches(const QString& query) {
@@ -74,7 +85,14 @@ void KeySearchBox::ShowMatches(const QString& query) {
         item->setData(RowRole, qulonglong(row));
         matches->addItem(item);
     }
-    if (rows.empty()) {
+    if (macros_ != nullptr) {
+        for (const std::size_t macro : SearchMacros(*macros_, query.toStdString())) {
+            auto* item = new QListWidgetItem(macroText_ ? macroText_(macro) : QString::number(macro));
+            item->setData(MacroRole, qulonglong(macro));
+            matches->addItem(item);
+        }
+    }
+    if (matches->count() == 0) {
         auto* none = new QListWidgetItem(noMatchText_);
         none->setFlags(Qt::NoItemFlags);
         matches->addItem(none);
@@ -98,9 +116,14 @@ bool KeySearchBox::TakeMatch() {
     if (!HasMatch()) {
         return false;
     }
-    const auto row = std::size_t(matches->currentItem()->data(RowRole).toULongLong());
+    const QVariant row = matches->currentItem()->data(RowRole);
+    const QVariant macro = matches->currentItem()->data(MacroRole);
     EndSearch();
-    Q_EMIT rowChosen(row);
+    if (row.isValid()) {
+        Q_EMIT rowChosen(std::size_t(row.toULongLong()));
+    } else {
+        Q_EMIT macroChosen(std::size_t(macro.toULongLong()));
+    }
     return true;
 }
 
@@ -146,10 +169,6 @@ bool KeySearchBox::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case Qt::Key_PageUp:
             MoveHighlight(-page);
-            return true;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            // The dialog's other keys are keys to capture; the field is left by Enter or Escape.
             return true;
         default:
             break;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "model/DeviceConfiguration.h"
 #include "model/KeyUsageTable.h"
 #include "model/TextLanguage.h"
 
 #include <QObject>
 
 #include <cstddef>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -18,7 +20,8 @@ namespace r27 {
 // (SearchKeys), best first, over the controls below. Enter takes the highlighted match (the first unless the
 // arrow keys moved on), as does a click on a match; Escape empties the field. Either way the field is
 // left and the focus goes back to `home`, where the dialog captures keys again; leaving the field in any
-// other way ends the search too.
+// other way (Tab, a click elsewhere) ends the search too. A dialog that offers macros has them searched
+// as well: they follow the keys among the matches.
 class KeySearchBox : public QObject {
     Q_OBJECT
 
@@ -49,9 +52,15 @@ public:
 
     void ApplyLanguage(const QString& tag);
 
+    // Searches the macros of `macros` too (SearchMacros), each match shown as `entryText` names the macro.
+    void SearchMacrosToo(const std::array<MacroRecord, MacroCount>* macros,
+                         std::function<QString(std::size_t)> entryText);
+
 Q_SIGNALS:
     // The user took the key of this table row.
     void rowChosen(std::size_t row);
+    // The user took this macro.
+    void macroChosen(std::size_t macro);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +70,8 @@ private:
     void MoveHighlight(int by);
 
     KeyTableView table_;
+    const std::array<MacroRecord, MacroCount>* macros_ = nullptr;
+    std::function<QString(std::size_t)> macroText_;
     QWidget* home_;
     QLabel* label_;
     QString noMatchText_;

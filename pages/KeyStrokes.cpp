@@ -4,6 +4,7 @@
 #include "pages/NativeScanCode.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace r27 {
 
@@ -20,6 +21,12 @@ std::optional<std::uint16_t> KeyStrokes::NoteRelease(const QKeyEvent& release) {
 
 void KeyStrokes::Clear() {
     pressed_.clear();
+}
+
+QString KeyNameOf(const QKeyEvent& event) {
+    const int key = event.key();
+    return key != 0 && key != Qt::Key_unknown ? QKeySequence(key).toString(QKeySequence::NativeText)
+                                              : QString();
 }
 
 std::size_t MacroKeyRowOfScanCode(std::uint16_t scanCode) {

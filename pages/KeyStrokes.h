@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -27,6 +28,10 @@ private:
     // Native scan codes of the keys pressed and not yet released.
     std::set<quint32> pressed_;
 };
+
+// A key's name on this keyboard, as the platform names it in the application's language ("Lauter" for the
+// volume key in German); empty for a key that has no name.
+QString KeyNameOf(const QKeyEvent& event);
 
 // The row of the macro key table that a key of the PC keyboard chooses, by its scan code in the Windows
 // form; row 0 ("None") for a key that no macro step can hold.

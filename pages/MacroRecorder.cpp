@@ -6,13 +6,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QKeySequence>
+#include <QTimer>
 #include <QWidget>
 
 namespace r27 {
 
 MacroRecorder::MacroRecorder(QWidget* page, QAbstractButton* stopButton)
-    : QObject(page), page_(page), stopButton_(stopButton) {}
+    : QObject(page), page_(page), stopButton_(stopButton), quiet_(new QTimer(this)) {
+    quiet_->setSingleShot(true);
+    quiet_->setInterval(QuietMilliseconds);
+    connect(quiet_, &QTimer::timeout, this, &MacroRecorder::EndSwallowing);
+}
 
 MacroRecorder::~MacroRecorder() {
     Stop();
@@ -22,6 +26,7 @@ void MacroRecorder::Start() {
     if (running_) {
         return;
     }
+    EndSwallowing();
     strokes_.Clear();
     running_ = true;
     // The application-wide filter sees every event before the widget it is meant for does.
@@ -29,6 +34,7 @@ void MacroRecorder::Start() {
 }
 
 void MacroRecorder::Stop() {
+    EndSwallowing();
     if (!running_) {
         return;
     }
@@ -37,12 +43,63 @@ void MacroRecorder::Stop() {
     strokes_.Clear();
 }
 
+void MacroRecorder::StopAndSwallowTyping() {
+    if (!running_) {
+        return;
+    }
+    // The filter stays for the typing that follows.
+    running_ = false;
+    strokes_.Clear();
+    swallowing_ = true;
+    quiet_->start();
+}
+
+void MacroRecorder::EndSwallowing() {
+    quiet_->stop();
+    if (swallowing_) {
+        swallowing_ = false;
+        qApp->removeEventFilter(this);
+    }
+}
+
+bool MacroRecorder::SwallowTyping(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (InPageWindow(watched)) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+                EndSwallowing();
+                return false;
+            }
+            quiet_->start();
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+            }
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::WindowDeactivate:
+    case QEvent::Close:
+        EndSwallowing();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 bool MacroRecorder::InPageWindow(const QObject* object) const {
     const auto* widget = qobject_cast<const QWidget*>(object);
     return widget != nullptr && widget->window() == page_->window();
 }
 
 bool MacroRecorder::eventFilter(QObject* watched, QEvent* event) {
+    if (swallowing_) {
+        return SwallowTyping(watched, event);
+    }
     if (!running_) {
         return false;
     }
@@ -73,9 +130,7 @@ bool MacroRecorder::eventFilter(QObject* watched, QEvent* event) {
                 if (row != NoneRow) {
                     Q_EMIT KeyRecorded(row);
                 } else {
-                    Q_EMIT KeySkipped(release.key() != 0 && release.key() != Qt::Key_unknown
-                                          ? QKeySequence(release.key()).toString(QKeySequence::NativeText)
-                                          : QString());
+                    Q_EMIT KeySkipped(KeyNameOf(release));
                 }
             }
             return true;

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 class QAbstractButton;
+class QTimer;
 class QWidget;
 
 namespace r27 {
@@ -17,6 +18,11 @@ namespace r27 {
 // else: no shortcut, mnemonic or control sees it. The mouse reaches only the stop button, so nothing else
 // runs meanwhile. The keyboard pair that ends key capture (either of them), the window losing the focus
 // and the window closing ask the page to end the recording; the page does the rest.
+//
+// A recording that ends by itself (the macro is full) ends while the user is still typing: the keys typed
+// on are swallowed, so that they start nothing (a key that presses a button, a new recording), until the
+// keyboard has been quiet for a moment, the mouse is pressed or the window loses the focus. Keys with Ctrl
+// or Alt are commands, not typing, and go through.
 class MacroRecorder : public QObject {
     Q_OBJECT
 
@@ -27,7 +33,13 @@ public:
     void Start();
     // Ends taking keys, without a signal.
     void Stop();
+    // Ends taking keys and swallows the typing that follows, as above.
+    void StopAndSwallowTyping();
     bool IsRunning() const { return running_; }
+    bool IsSwallowingTyping() const { return swallowing_; }
+
+    // How long the keyboard is quiet before typed keys go through again.
+    static constexpr int QuietMilliseconds = 1000;
 
 Q_SIGNALS:
     // A key that a macro step can hold: its row of the macro key table.
@@ -41,11 +53,15 @@ protected:
 
 private:
     bool InPageWindow(const QObject* object) const;
+    bool SwallowTyping(QObject* watched, QEvent* event);
+    void EndSwallowing();
 
     QWidget* page_;
     QAbstractButton* stopButton_;
     KeyStrokes strokes_;
+    QTimer* quiet_;
     bool running_ = false;
+    bool swallowing_ = false;
 };
 
 } // namespace r27

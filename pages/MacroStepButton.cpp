@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -103,6 +104,14 @@ void MacroStepButton::paintEvent(QPaintEvent*) {
         const int inset = SelectionFrameWidth / 2 + 1;
         painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
     }
+}
+
+void MacroStepButton::keyPressEvent(QKeyEvent* event) {
+    if (IsGridKey(*event)) {
+        event->ignore();
+        return;
+    }
+    KeyButton::keyPressEvent(event);
 }
 
 void MacroStepButton::focusInEvent(QFocusEvent* event) {

@@ -30,6 +30,8 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // The arrow keys, Enter and Return go to the page, which walks the steps as a grid.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QFont NumberFont() const;

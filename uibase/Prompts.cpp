@@ -2,6 +2,7 @@
 
 #include "files/OwnFile.h"
 #include "model/DebugOutput.h"
+#include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
 #include "uibase/ResourceIds.h"
 
@@ -55,19 +56,8 @@ void FitIndentedLines(QMessageBox& box) {
 }
 
 QMessageBox::StandardButton RunMessageBox(const MessageBoxRequest& request) {
-    QMessageBox box(request.icon, request.caption, request.text, request.buttons, request.owner);
-    for (auto it = request.buttonTexts.cbegin(); it != request.buttonTexts.cend(); ++it) {
-        if (QAbstractButton* button = box.button(it.key())) {
-            button->setText(it.value());
-        }
-    }
-    if (request.defaultButton != QMessageBox::NoButton) {
-        box.setDefaultButton(request.defaultButton);
-    }
-    box.setInformativeText(request.informativeText);
-    box.setDetailedText(request.detailedText);
-    FitIndentedLines(box);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(request);
+    return static_cast<QMessageBox::StandardButton>(box->exec());
 }
 
 // Icons and type names from a file's name and kind alone. Qt's own provider asks the MIME database, which
@@ -200,6 +190,10 @@ QString RunFileDialog(const FileDialogRequest& request) {
     if (!start.isEmpty()) {
         dialog.setDirectory(start);
     }
+    // A file in one of the kernel's folders is not proposed: the dialog would list that folder.
+    if (!request.file.isEmpty() && !IsPseudoFileSystemFolder(QFileInfo(request.file).absolutePath())) {
+        dialog.selectFile(request.file);
+    }
     if (request.mode == FileDialogMode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -228,6 +222,25 @@ FileDialogHandler& CurrentFileDialogHandler() {
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& request) {
+    auto box = std::make_unique<QMessageBox>(request.icon, request.caption, request.text, request.buttons,
+                                             request.owner);
+    for (auto it = request.buttonTexts.cbegin(); it != request.buttonTexts.cend(); ++it) {
+        if (QAbstractButton* button = box->button(it.key())) {
+            button->setText(it.value());
+        }
+    }
+    if (request.defaultButton != QMessageBox::NoButton) {
+        box->setDefaultButton(request.defaultButton);
+    }
+    box->setInformativeText(request.informativeText);
+    box->setDetailedText(request.detailedText);
+    // The details button comes with the details text; it takes its letter along with the others.
+    GiveMnemonics(box->findChildren<QAbstractButton*>());
+    FitIndentedLines(*box);
+    return box;
+}
 
 QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request) {
     return CurrentMessageBoxHandler()(request);
@@ -259,9 +272,10 @@ QString AskForFile(const FileDialogRequest& request) {
     return CurrentFileDialogHandler()(request);
 }
 
-QString AskForKeytableFile(QWidget* owner, FileDialogMode mode, const QString& directory) {
+QString AskForKeytableFile(QWidget* owner, FileDialogMode mode, const QString& directory,
+                           const QString& file) {
     return AskForFile(FileDialogRequest{owner, mode, KeytableFileFilter(LanguageTagFor(owner)),
-                                        KeytableFileSuffix, directory});
+                                        KeytableFileSuffix, directory, file});
 }
 
 FileDialogHandler SetFileDialogHandlerForTesting(FileDialogHandler handler) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -33,6 +34,9 @@ struct MessageBoxRequest {
 
 // Shows a modal message box and returns the button that closed it.
 QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request);
+// The message box that ShowMessageBox shows for `request`: each of its buttons is reached by Alt and a
+// letter of its own.
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& request);
 
 using MessageBoxHandler = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
 // A message box whose caption and text are the strings `captionId` and `textId` in the language of `tag`.
@@ -55,6 +59,8 @@ struct FileDialogRequest {
     QString defaultSuffix;
     // The folder the dialog starts in; empty for the platform's choice.
     QString directory;
+    // The file the dialog proposes (a save dialog: the name it would save under); empty for none.
+    QString file = QString();
 };
 
 // The file types of the keytable file dialogs in the language of `tag`.
@@ -64,8 +70,10 @@ inline const QString KeytableFileSuffix = QStringLiteral("r27");
 // Asks for a file as `request` says; empty when the user cancels.
 QString AskForFile(const FileDialogRequest& request);
 
-// Asks for a keytable file to open or to save to, starting in `directory`; empty when the user cancels.
-QString AskForKeytableFile(QWidget* owner, FileDialogMode mode, const QString& directory = QString());
+// Asks for a keytable file to open or to save to, starting in `directory` and proposing `file`; empty when
+// the user cancels.
+QString AskForKeytableFile(QWidget* owner, FileDialogMode mode, const QString& directory = QString(),
+                           const QString& file = QString());
 
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 FileDialogHandler SetFileDialogHandlerForTesting(FileDialogHandler handler);

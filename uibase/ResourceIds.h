@@ -24,6 +24,9 @@ inline constexpr int Undo = 57643;
 inline constexpr int Redo = 57644;
 inline constexpr int About = 57664;
 inline constexpr int Exit = 57665;
+// Pages by keyboard (Ctrl+Tab and Ctrl+PgDn, Ctrl+Shift+Tab and Ctrl+PgUp); they have no menu entry.
+inline constexpr int NextPage = 32850;
+inline constexpr int PreviousPage = 32851;
 } // namespace command
 
 // String ids of texts that are not the text of a control.
@@ -44,6 +47,7 @@ inline constexpr int UploadCaption = 117;
 inline constexpr int UsbError = 118;
 inline constexpr int UsbErrorCaption = 119;
 inline constexpr int TransferDone = 120;
+inline constexpr int KeypadAlreadyHolds = 4500;
 inline constexpr int TransferDoneCaption = 121;
 inline constexpr int EraseQuestion = 122;
 inline constexpr int EraseCaption = 123;
@@ -151,6 +155,7 @@ inline constexpr int StatusNoKeypad = 3850;
 inline constexpr int StatusReady = 3851;
 inline constexpr int StatusNoAccess = 3852;
 inline constexpr int StatusEmulator = 3853;
+inline constexpr int StatusEmulatorShort = 4501;
 inline constexpr int StatusClickToCheck = 3854;
 inline constexpr int CheckCaption = 3855;
 inline constexpr int CheckReportLabel = 3856;
@@ -249,6 +254,21 @@ inline constexpr int StepPasteMacro = 3805;
 inline constexpr int MacroListOtherMode = 3806;
 inline constexpr int TimeOutRefused = 3807;
 inline constexpr int TimeOutRounded = 3808;
+// The keyboard's ways: the key dialogs' capture field (its text while empty, and its name), a key that no
+// capture takes (%1 its name), the step dialog's title (%1 the dialog's title, %2 the step, %3 the macro),
+// its "then next step" box, a recording that filled step 31 (%1 the steps recorded), the time-out
+// field's label, and the names of the page tabs and of a transfer's progress.
+inline constexpr int CaptureField = 4100;
+inline constexpr int KeyNotCapturable = 4101;
+inline constexpr int UnnamedKeyNotCapturable = 4102;
+inline constexpr int StepKeyNotCapturable = 4103;
+inline constexpr int UnnamedStepKeyNotCapturable = 4104;
+inline constexpr int StepDialogTitle = 4105;
+inline constexpr int NextStepBox = 4106;
+inline constexpr int RecordingMacroFull = 4107;
+inline constexpr int TimeOutLabel = 4108;
+inline constexpr int PageTabsName = 4109;
+inline constexpr int ProgressName = 4110;
 // What the keypad commands say about what they move: what an upload writes and what stays in the file,
 // what erase keeps first (%1 the backup folder) and what stops it, a keypad that is missing or cannot be
 // opened with the button that leads to the connection check, and what a download read (%1 the macros in

@@ -168,8 +168,8 @@ DeviceStatus StatusOf(ReadResult result) {
 }
 
 // Reads what the keypad holds and keeps it in a new backup file.
-void BackUp(CHidDevice& device, const std::filesystem::path& folder, Tracker& tracker,
-            UploadOutcome& outcome) {
+void BackUp(CHidDevice& device, const DeviceConfiguration& configuration, const std::filesystem::path& folder,
+            Tracker& tracker, UploadOutcome& outcome) {
     outcome.stage = UploadStage::Reading;
     DownloadOutcome previous;
     if (const ReadResult read = ReadKeypad(device, previous.configuration.image, previous, tracker);
@@ -181,6 +181,12 @@ void BackUp(CHidDevice& device, const std::filesystem::path& folder, Tracker& tr
     tracker.Note(TransferStep::SavingBackup, true);
     previous.configuration.ParseLayers();
     previous.configuration.ParseMacros();
+    // Erasing and writing what the keypad already holds would only wear its memory; a backup of what
+    // stays as it is would keep nothing worth having.
+    if (previous.configuration == configuration) {
+        outcome.alreadyHeld = true;
+        return;
+    }
     const BackupResult backup = WriteBackup(folder, DownloadedKeytable(previous));
     if (!backup) {
         outcome.status = DeviceStatus::BackupFailed;
@@ -222,8 +228,12 @@ UploadOutcome UploadConfiguration(CHidDevice& device, const DeviceConfiguration&
     const std::size_t backupExchanges = options.backupFolder ? BlockCount + SettingsRequestCount : 0;
     Tracker tracker(monitor, backupExchanges + 1 + 2 * BlockCount);
     if (options.backupFolder) {
-        BackUp(device, *options.backupFolder, tracker, outcome);
+        BackUp(device, configuration, *options.backupFolder, tracker, outcome);
         if (outcome.status != DeviceStatus::Ok) {
+            return outcome;
+        }
+        if (outcome.alreadyHeld) {
+            outcome.stage = UploadStage::Done;
             return outcome;
         }
     }

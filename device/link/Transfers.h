@@ -101,11 +101,15 @@ struct UploadOutcome : DeviceOutcome {
     // Status UsbError in stage Verifying: the first block that read back otherwise than it was written
     // (none when the read-back itself failed).
     std::optional<std::size_t> differingBlock;
+    // Status Ok: the keypad already held these key layers and macros, so nothing was erased or written
+    // (and no backup kept).
+    bool alreadyHeld = false;
 };
-// With a backup folder: reads the keypad's configuration and settings as a download does and writes them
-// as a backup; a block that does not arrive, or a backup that cannot be written, stops the upload before
-// anything is sent that changes the keypad. Then the erase, the composed image in 248 block writes, and
-// the image read back and compared with what was written.
+// With a backup folder: reads the keypad's configuration and settings as a download does; when the keypad
+// already holds the key layers and macros, stops there, and otherwise writes them as a backup; a block that
+// does not arrive, or a backup that cannot be written, stops the upload before anything is sent that changes
+// the keypad. Then the erase, the composed image in 248 block writes, and the image read back and compared
+// with what was written.
 UploadOutcome UploadConfiguration(CHidDevice& device, const DeviceConfiguration& configuration,
                                   const UploadOptions& options = {}, const TransferMonitor& monitor = {});
 

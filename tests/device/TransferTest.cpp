@@ -222,6 +222,31 @@ TEST(Transfers, ABackupThatCannotBeSavedStopsTheUploadBeforeTheErase) {
     EXPECT_EQ(link.emulator.Keypad(), ConfiguredKeypad());
 }
 
+// Writing the keymap the keypad already holds would only wear its memory: the backup read shows it, and the
+// upload stops there, before the erase, keeping no backup of what stays as it was.
+TEST(Transfers, UploadingWhatTheKeypadHoldsErasesAndWritesNothing) {
+    test::TemporaryFolder folder;
+    Link link;
+    ASSERT_EQ(UploadConfiguration(link.device, link.configuration, {folder.path}).status, DeviceStatus::Ok);
+    const KeypadState written = link.emulator.Keypad();
+    const std::size_t exchanges = link.emulator.ExchangeCount();
+
+    const UploadOutcome again = UploadConfiguration(link.device, link.configuration, {folder.path});
+    EXPECT_EQ(again.status, DeviceStatus::Ok);
+    EXPECT_EQ(again.stage, UploadStage::Done);
+    EXPECT_TRUE(again.alreadyHeld);
+    EXPECT_TRUE(again.backupFile.empty());
+    EXPECT_EQ(link.emulator.ExchangeCount() - exchanges, 251u);
+    EXPECT_EQ(link.emulator.Keypad().eraseCount, written.eraseCount);
+    EXPECT_EQ(ListBackups(folder.path).size(), 1u);
+
+    // One macro byte more is a keymap of its own again.
+    link.configuration.SetMacroByte(3, 1, 0x05);
+    const UploadOutcome changed = UploadConfiguration(link.device, link.configuration, {folder.path});
+    EXPECT_FALSE(changed.alreadyHeld);
+    EXPECT_EQ(link.emulator.Keypad().eraseCount, written.eraseCount + 1);
+}
+
 // A keypad found but not opened tells why, so that only a permission problem is reported as one.
 TEST(Transfers, AKeypadThatCannotBeOpenedSaysWhetherPermissionsAreWhy) {
     for (const auto& [fault, denied] : {std::pair{"refuse-open", true}, std::pair{"refuse-open:io", false}}) {

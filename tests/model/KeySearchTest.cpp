@@ -1,8 +1,10 @@
 #include "model/KeySearch.h"
+#include "tests/model/MacroText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,6 +112,37 @@ TEST(SearchKeys, AnEmptyQueryOrOneWithoutMatchFindsNothing) {
     for (const char* query : {"", "   ", "xyzzy", "mute mute"}) {
         EXPECT_TRUE(SearchKeys(KeyUsageTable, query).empty()) << '"' << query << '"';
     }
+}
+
+// Macros are found by their number, by the word itself, and by what their steps hold.
+TEST(SearchMacros, FindsMacrosByNumberWordAndSteps) {
+    std::array<MacroRecord, MacroCount> macros;
+    for (MacroRecord& record : macros) {
+        record.fill(EmptyStep);
+    }
+    macros[5] = test::Macro(1, "A");
+    macros[12] = test::Macro(0, "HELLO");
+    macros[40] = test::Macro(2, "7BA");
+    macros[41] = test::Macro(2, "7"); // a time-out, no key
+    const struct {
+        const char* query;
+        std::vector<std::size_t> found;
+    } cases[] = {
+        {"Makro 5", {5}},  {"macro 5", {5}}, {"makro #175", {175}}, {"#12", {12}}, {"7", {7}},
+        {"makro 176", {}}, {"a", {5, 40}},   {"hello", {12}},       {"ell", {12}}, {"x", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SearchMacros(macros, c.query), c.found) << '"' << c.query << '"';
+    }
+    // The word alone lists every macro, those in use first.
+    for (const char* word : {"makro", "Macro", "mak", "macros"}) {
+        const std::vector<std::size_t> all = SearchMacros(macros, word);
+        ASSERT_EQ(all.size(), MacroCount) << word;
+        EXPECT_EQ(std::vector(all.begin(), all.begin() + 5), (std::vector<std::size_t>{5, 12, 40, 41, 0}))
+            << word;
+    }
+    EXPECT_TRUE(SearchMacros(macros, "ma").empty());
 }
 
 TEST(FoldForSearch, LowersCaseAndCollapsesBlanks) {

@@ -103,6 +103,24 @@ TEST(MacroSteps, TheStepsInUseAreTheRuleOfInUse) {
     }
 }
 
+// A recording goes where the user chose in this macro, unless the macro has no key yet: then it starts at
+// its first key step, whatever step is selected.
+TEST(MacroSteps, ARecordingStartsAtTheChosenStepOfAMacroWithKeys) {
+    const struct {
+        MacroRecord record;
+        std::size_t selected;
+        std::size_t start;
+    } cases[] = {
+        {Macro(NoMode, ""), 0, 1},      {Macro(NoMode, ""), 9, 1},  {Macro(Stable, ""), 9, 1},
+        {Macro(Cell, ""), 5, 2},        {Macro(Cell, "7"), 5, 2},   {Macro(Typing, "AB"), 0, 1},
+        {Macro(Typing, "AB"), 9, 9},    {Macro(Cell, "7AB"), 1, 2}, {Macro(Cell, "7AB"), 3, 3},
+        {Macro(Stable, "..C"), 31, 31},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RecordingStartStep(c.record, c.selected), c.start) << Steps(c.record) << " " << c.selected;
+    }
+}
+
 TEST(MacroSteps, AStepHoldsTheKeysOfTheMacroKeyTableAsTheKeyPagesCodeThem) {
     const struct {
         KeyAssignmentCode code;

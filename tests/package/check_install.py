@@ -69,6 +69,8 @@ def expected_files(layout):
              under_prefix(layout, layout["bashCompletionDir"]) + "/r27ctl": "data"}
     if layout["ui"]:
         files[bindir + "/r27-editor"] = "executable"
+        # r27ctl runs it for `sheet`, so that no other command loads Qt.
+        files[f"{under_prefix(layout, layout['libexecdir'])}/{layout['dataFolder']}/r27ctl-sheet"] = "executable"
         files[man1 + "/r27-editor.1.gz"] = "man"
         for module in language_modules():
             files[f"{datadir}/{layout['dataFolder']}/{module}"] = "data"
@@ -86,10 +88,7 @@ def compare_file_lists(found, expected, where):
         problem(f"{where}: {path} is missing")
     for path in sorted(set(found) - set(expected)):
         problem(f"{where}: {path} is not expected")
-    bindir = None
-    for path, kind in expected.items():
-        if kind == "executable":
-            bindir = os.path.dirname(path)
+    bindir = os.path.dirname(next(path for path in expected if path.endswith("/r27ctl")))
     for path in sorted(found):
         if os.path.dirname(path) == bindir and expected.get(path) != "executable":
             problem(f"{where}: {path} lies in {bindir}, which holds only executables")

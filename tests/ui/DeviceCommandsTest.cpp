@@ -44,6 +44,7 @@ const Shown UsbError{"USB-Fehler", "Es ist ein Fehler bei der USB-Kommunikation 
 const Shown Transferred{"Übertragung",
                         "Die Tastenbelegungen und die Makros wurden auf das Gerät übertragen und geprüft.",
                         QMessageBox::Information};
+const Shown AlreadyHolds{"Übertragung", "Das Gerät hat diese Belegung bereits.", QMessageBox::Information};
 const Shown Erased{"Meldung", "Der Vorgang wurde erfolgreich abgeschlossen.", QMessageBox::Information};
 Shown Failed(const QString& reason) {
     return Shown{"Fehler", "Es ist ein Fehler aufgetreten.: " + reason, QMessageBox::Critical};
@@ -75,6 +76,11 @@ protected:
     QString Text(int id) const { return LoadLangString(static_cast<std::uint16_t>(id), GermanTag); }
 };
 
+// The keypad holds a key that the fresh editor does not, so that an upload has something to write.
+void HoldsSomethingElse(KeypadEmulator& keypad) {
+    keypad.Keypad().memory[0] = 0x04;
+}
+
 void Unplugged(KeypadEmulator& keypad) {
     keypad.Keypad().plugged = false;
 }
@@ -89,7 +95,8 @@ TEST_F(DeviceCommands, EachCommandShowsTheMessagesOfEachOutcome) {
         {"upload cancelled", command::Upload, nullptr, {QMessageBox::Cancel}, {UploadQuestion}},
         {"upload without keypad", command::Upload, Unplugged, {}, {NoKeypad}},
         {"upload, keypad incomplete", command::Upload, Incomplete, {}, {NotUsable}},
-        {"upload", command::Upload, nullptr, {}, {UploadQuestion, Transferred}},
+        {"upload", command::Upload, HoldsSomethingElse, {}, {UploadQuestion, Transferred}},
+        {"upload of what the keypad holds", command::Upload, nullptr, {}, {UploadQuestion, AlreadyHolds}},
         {"upload, keypad falls silent",
          command::Upload,
          [](KeypadEmulator& k) { k.Faults().silentFrom = 3; },
@@ -97,7 +104,10 @@ TEST_F(DeviceCommands, EachCommandShowsTheMessagesOfEachOutcome) {
          {UploadQuestion, UsbError}},
         {"upload, erase refused",
          command::Upload,
-         [](KeypadEmulator& k) { k.Faults().eraseRefusal = 4; },
+         [](KeypadEmulator& k) {
+             HoldsSomethingElse(k);
+             k.Faults().eraseRefusal = 4;
+         },
          {},
          {UploadQuestion, Failed("Fehler: Das Gerät ist gesperrt")}},
         {"erase cancelled", command::Erase, nullptr, {QMessageBox::Cancel}, {EraseQuestion}},
@@ -200,6 +210,7 @@ TEST_F(DeviceCommands, UploadSaysWhatItWritesAndWhatStaysInTheFile) {
         window.reset();
         messages.clear();
         Choose(tag == GermanTag ? command::LanguageGerman : command::LanguageEnglish);
+        HoldsSomethingElse(keypad());
         Choose(command::Upload);
         const auto text = [&tag](int id) { return LoadLangString(static_cast<std::uint16_t>(id), tag); };
         ASSERT_EQ(messages.size(), 2u);
@@ -315,7 +326,7 @@ TEST_F(DeviceCommands, DeviceInformationListsTheKeypadsAnswerAndClosesWithOk) {
     Choose(command::DeviceInfo);
     ASSERT_TRUE(watcher.seen);
     EXPECT_EQ(caption, QStringLiteral("Device Information"));
-    EXPECT_EQ(okText, QStringLiteral("OK"));
+    EXPECT_EQ(okText, QStringLiteral("&OK"));
     ASSERT_EQ(lines.size(), 7);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Custom data: "))) << lines[0].toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("Erase count: 4660"));

@@ -9,6 +9,7 @@
 #include "tests/ui/FileCommandsFixture.h"
 #include "tests/ui/KeyEvents.h"
 #include "tests/ui/QtPrinting.h"
+#include "uibase/Controls.h"
 #include "uibase/ResourceIds.h"
 
 #include <QAction>
@@ -100,9 +101,13 @@ protected:
 
     void Undo() { Press(Qt::CTRL | Qt::Key_Z); }
     void Redo() { Press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z); }
-    // The entries of the Edit menu without the keys that follow a tab.
-    QString UndoText() { return frame().CommandAction(command::Undo)->text().section(u'\t', 0, 0); }
-    QString RedoText() { return frame().CommandAction(command::Redo)->text().section(u'\t', 0, 0); }
+    // The entries of the Edit menu as they read: without the keys that follow a tab and the mnemonic marker.
+    QString UndoText() {
+        return WithoutMnemonic(frame().CommandAction(command::Undo)->text().section(u'\t', 0, 0));
+    }
+    QString RedoText() {
+        return WithoutMnemonic(frame().CommandAction(command::Redo)->text().section(u'\t', 0, 0));
+    }
     EditorFileState Now() { return Held(); }
     int ShownTab() { return View().TabViews()->ShownPage(); }
 };

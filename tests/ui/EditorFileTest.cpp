@@ -76,7 +76,7 @@ protected:
     QStringList RecentFiles() {
         QStringList files;
         for (const QString& entry : RecentEntries()) {
-            if (entry != "Liste leeren" && entry != "Clear List") {
+            if (entry != "&Liste leeren" && entry != "&Clear List") {
                 files << entry.section(u' ', 1);
             }
         }
@@ -162,14 +162,14 @@ TEST_F(EditorFiles, SaveWritesTheOpenFileWithoutADialogAndTheTitleNamesIt) {
          0,
          {other, office},
          {}},
-        {"Ctrl+Shift+S, replacing declined",
+        {"Ctrl+Shift+S, replacing declined, the dialog again, cancelled",
          [&] {
              answers = {QMessageBox::No};
              fileAnswers = {office};
              Press(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
          },
          Fixed,
-         {FileDialogMode::Save},
+         {FileDialogMode::Save, FileDialogMode::Save},
          1,
          {other, office},
          {}},
@@ -221,6 +221,25 @@ TEST_F(EditorFiles, TheQuestionAboutChangesSavesToTheOpenFile) {
 
 // A file that another program changed after it was opened or saved is not replaced without a question;
 // one that holds what it held, or is gone, is simply written.
+// Save As proposes the editor's file; No to replacing a file goes back to the dialog, which proposes the
+// name just refused, and leaves that file as it was.
+TEST_F(EditorFiles, SaveAsProposesTheFileAndNoToReplacingAsksAgain) {
+    const QString office = FileHolding("office.r27", OtherState());
+    const QString other = FileHolding("other.r27", RichState());
+    const QString third = InFolder("third.r27");
+    Run(command::Open, {office});
+    Edit(3);
+    fileRequests.clear();
+    Run(command::SaveAs, {other, third}, {QMessageBox::No});
+    ASSERT_EQ(fileRequests.size(), 2u);
+    EXPECT_EQ(fileRequests[0].file, office);
+    EXPECT_EQ(fileRequests[1].file, other);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(ReadBytes(other), SavedBytes(RichState()));
+    EXPECT_EQ(ReadBytes(third), SavedBytes(Now()));
+    EXPECT_EQ(Title(), TitleOf("third.r27"));
+}
+
 TEST_F(EditorFiles, SaveAsksBeforeReplacingAFileChangedOnDisk) {
     const Bytes theirs = SavedBytes(RichState());
     struct Case {
@@ -293,7 +312,7 @@ TEST_F(EditorFiles, SaveAsksBeforeReplacingAFileChangedOnDisk) {
             EXPECT_EQ(messages[0].buttons, QMessageBox::Yes | QMessageBox::Save | QMessageBox::Cancel)
                 << c.name;
             EXPECT_EQ(messages[0].buttonTexts.value(QMessageBox::Yes), "Ersetzen") << c.name;
-            EXPECT_EQ(messages[0].buttonTexts.value(QMessageBox::Save), "Speichern unter...") << c.name;
+            EXPECT_EQ(messages[0].buttonTexts.value(QMessageBox::Save), "Speichern &unter...") << c.name;
             EXPECT_EQ(messages[0].buttonTexts.value(QMessageBox::Cancel), "Abbrechen") << c.name;
         } else {
             EXPECT_TRUE(messages.empty()) << c.name;
@@ -363,7 +382,7 @@ TEST_F(EditorFiles, RecentFilesListTheLastEightNewestFirst) {
     EXPECT_EQ(RecentFiles(), expected);
     const QStringList entries = RecentEntries();
     EXPECT_EQ(entries.first(), "&1 " + files[8]);
-    EXPECT_EQ(entries.last(), "Liste leeren");
+    EXPECT_EQ(entries.last(), "&Liste leeren");
 
     // Opened again, a file moves to the top; one saved under a new name comes first.
     ChooseRecent(3); // pad5
@@ -394,6 +413,21 @@ TEST_F(EditorFiles, RecentFilesListTheLastEightNewestFirst) {
     EXPECT_FALSE(frame().RecentFilesMenu()->menuAction()->isEnabled());
 }
 
+// A long path loses its middle in Open Recent, where folders tell files apart least; the tip shows it whole.
+TEST_F(EditorFiles, OpenRecentShortensALongPathInTheMiddle) {
+    const QString deep = QStringLiteral("a-folder-with-a-rather-long-name/another-folder-with-a-long-name/"
+                                        "and-yet-another-one-below-it");
+    ASSERT_TRUE(QDir(InFolder(QString())).mkpath(deep));
+    const QString file = FileHolding(deep + "/office-keypad.r27", OtherState());
+    Run(command::Open, {file});
+    const QString entry = RecentEntries().value(0);
+    EXPECT_TRUE(entry.startsWith("&1 " + file.left(4))) << entry.toStdString();
+    EXPECT_TRUE(entry.endsWith("office-keypad.r27")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QChar(0x2026))) << entry.toStdString();
+    EXPECT_LT(entry.size(), file.size());
+    EXPECT_EQ(frame().RecentFilesMenu()->actions().value(0)->toolTip(), file);
+}
+
 // The settings outlast the editor: a second editor started after the first closed finds the language,
 // the window's and the toolbar's place, the dialogs' folders and the recent files.
 TEST_F(EditorFiles, SettingsAreThereAtTheNextStart) {
@@ -410,19 +444,20 @@ TEST_F(EditorFiles, SettingsAreThereAtTheNextStart) {
     frame().addToolBar(Qt::LeftToolBarArea, frame().ToolBar());
     QCoreApplication::processEvents();
     frame().move(frame().pos() + QPoint(13, 7));
+    frame().resize(frame().size() + QSize(60, -40));
+    QCoreApplication::processEvents();
     const QPoint place = frame().pos();
     const QSize size = frame().size();
     frame().close();
     EXPECT_TRUE(QFileInfo(SettingsFile()).isFile());
 
     window.reset();
-    EXPECT_EQ(frame().Menu(0)->title(), "File");
+    EXPECT_EQ(frame().Menu(0)->title(), "&File");
     EXPECT_EQ(frame().View()->LanguageTag(), EnglishTag);
     EXPECT_EQ(frame().toolBarArea(frame().ToolBar()), Qt::LeftToolBarArea);
     EXPECT_EQ(frame().pos(), place);
     EXPECT_EQ(frame().size(), size);
-    EXPECT_EQ(frame().minimumSize(), frame().maximumSize());
-    EXPECT_EQ(RecentEntries(), (QStringList{"&1 " + office, "Clear List"}));
+    EXPECT_EQ(RecentEntries(), (QStringList{"&1 " + office, "&Clear List"}));
     EXPECT_EQ(Title(), Fixed) << "a new editor starts without a file";
     fileRequests.clear();
     Run(command::Open);
@@ -438,7 +473,7 @@ TEST_F(EditorFiles, SettingsAreThereAtTheNextStart) {
     window.reset();
     EditorSettings().SetWindowPlace(QPoint(50000, 50000), {});
     debug.clear();
-    EXPECT_EQ(frame().Menu(0)->title(), "Datei");
+    EXPECT_EQ(frame().Menu(0)->title(), "&Datei");
     EXPECT_NE(frame().pos(), QPoint(50000, 50000));
     EXPECT_NE(debug.find("Settings: the window's place is on no screen"), std::string::npos) << debug;
 }
@@ -565,7 +600,7 @@ TEST_F(EditorFiles, ADamagedOrUnreadableSettingsFileIsIgnored) {
             reported.replace(at, 6, SettingsFile().toStdString());
         }
         debug.clear();
-        EXPECT_EQ(frame().Menu(0)->title(), "Datei") << c.name;
+        EXPECT_EQ(frame().Menu(0)->title(), "&Datei") << c.name;
         EXPECT_NE(debug.find(reported), std::string::npos) << c.name << ": " << debug;
         EXPECT_EQ(debug.find(reported), debug.rfind(reported))
             << c.name << ": said more than once: " << debug;
@@ -577,7 +612,7 @@ TEST_F(EditorFiles, ADamagedOrUnreadableSettingsFileIsIgnored) {
         EXPECT_EQ(RecentFiles(), QStringList{file}) << c.name << ": this editor keeps what it set";
         frame().close();
         window.reset();
-        EXPECT_EQ(frame().Menu(0)->title(), c.repaired ? "File" : "Datei") << c.name;
+        EXPECT_EQ(frame().Menu(0)->title(), c.repaired ? "&File" : "&Datei") << c.name;
         EXPECT_EQ(RecentFiles(), c.repaired ? QStringList{file} : QStringList{}) << c.name;
         if (!c.repaired) {
             window.reset();
@@ -612,7 +647,7 @@ TEST_F(EditorFiles, WithoutAHomeFolderTheSettingsLiveInMemory) {
     const std::string said = "Settings: no configuration folder";
     EXPECT_NE(debug.find(said), std::string::npos) << debug;
     EXPECT_EQ(debug.find(said), debug.rfind(said)) << debug;
-    EXPECT_EQ(frame().Menu(0)->title(), "Datei") << "kept for the run only";
+    EXPECT_EQ(frame().Menu(0)->title(), "&Datei") << "kept for the run only";
     window.reset();
     EXPECT_EQ(QFileInfo::exists(QStringLiteral("/.config/r27-editor")), atRoot);
     EXPECT_TRUE(QDir(configDir.path()).isEmpty());
@@ -708,10 +743,10 @@ TEST_F(EditorFiles, TheKeypadMenuAndItsKeys) {
             EXPECT_EQ(frame().CommandAction(action->data().toInt()), action);
         }
     }
-    EXPECT_EQ(entries, (QStringList{"Einstellungen hochladen\tStrg+Umschalt+U",
-                                    "Einstellungen herunterladen\tStrg+Umschalt+D",
-                                    "Gerät leeren\tStrg+Umschalt+E", "Geräteinformationen\tStrg+Umschalt+I",
-                                    "Mit Gerät vergleichen\tStrg+Umschalt+K"}));
+    EXPECT_EQ(entries, (QStringList{"Einstellungen &hochladen\tStrg+Umschalt+U",
+                                    "Einstellungen he&runterladen\tStrg+Umschalt+D",
+                                    "Gerät &leeren\tStrg+Umschalt+E", "Geräte&informationen\tStrg+Umschalt+I",
+                                    "Mit Gerät &vergleichen\tStrg+Umschalt+K"}));
     for (int id = command::Upload; id <= command::DeviceInfo; ++id) {
         EXPECT_TRUE(frame().ToolBar()->actions().contains(frame().CommandAction(id))) << id;
     }
@@ -725,6 +760,9 @@ TEST_F(EditorFiles, TheKeypadMenuAndItsKeys) {
         keys << action->shortcuts();
     }
     for (int standard = QKeySequence::UnknownKey + 1; standard <= QKeySequence::Cancel; ++standard) {
+        if (standard == QKeySequence::NextChild || standard == QKeySequence::PreviousChild) {
+            continue; // the next and the previous page are what these keys mean
+        }
         for (const QKeySequence& binding :
              QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(standard))) {
             if (binding == QKeySequence(Qt::CTRL | Qt::Key_N) ||
@@ -783,7 +821,7 @@ TEST_F(EditorFiles, TheAboutBoxNamesVersionLicenseAndBackups) {
         EXPECT_TRUE(watcher.seen);
         return texts;
     };
-    EXPECT_EQ(frame().CommandAction(command::About)->text(), "Über R27 Editor");
+    EXPECT_EQ(frame().CommandAction(command::About)->text(), "Ü&ber R27 Editor");
     EXPECT_EQ(
         shown(),
         (QStringList{"Über R27 Editor", "R27 Editor", "Version " + VersionText(), "Lizenz: GPL-3.0-or-later",
@@ -791,7 +829,7 @@ TEST_F(EditorFiles, TheAboutBoxNamesVersionLicenseAndBackups) {
                      "sie weitergeben und verändern. Sie kommt ohne jede Gewährleistung.",
                      "Sicherungen vor jedem Hochladen:", BackupFolder()}));
     Choose(command::LanguageEnglish);
-    EXPECT_EQ(frame().CommandAction(command::About)->text(), "About R27 Editor");
+    EXPECT_EQ(frame().CommandAction(command::About)->text(), "&About R27 Editor");
     EXPECT_EQ(shown(),
               (QStringList{"About R27 Editor", "R27 Editor", "Version " + VersionText(),
                            "License: GPL-3.0-or-later",

@@ -122,7 +122,7 @@ TEST(CDialogKeySelectTest, PreSelectsFromTheCodeAndOkUnchangedGivesItBack) {
         EXPECT_EQ(dialog.macroList->currentIndex(), c.macro) << std::hex << c.code;
         EXPECT_EQ(dialog.modifierList->currentIndex(), c.modifier) << std::hex << c.code;
         EXPECT_EQ(Selected(dialog.keyList), c.key) << std::hex << c.code;
-        EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton);
+        EXPECT_EQ(dialog.focusWidget(), dialog.captureField);
         dialog.okButton->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.code, c.onOk) << std::hex << c.code;
@@ -135,7 +135,6 @@ TEST(CDialogKeySelectTest, ChoosingInOneGroupResetsTheOther) {
     dialog.show();
     ChooseRow(dialog.keyList, KeyRow(0x04));
     EXPECT_EQ(dialog.macroList->currentIndex(), 0);
-    EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton);
     Choose(dialog.modifierList, 1);
     dialog.okButton->click();
     EXPECT_EQ(dialog.code, 0xE004);
@@ -146,7 +145,6 @@ TEST(CDialogKeySelectTest, ChoosingInOneGroupResetsTheOther) {
     Choose(macro.macroList, 4);
     EXPECT_EQ(macro.modifierList->currentIndex(), 0);
     EXPECT_EQ(Selected(macro.keyList), 0);
-    EXPECT_EQ(macro.focusWidget(), macro.cancelButton);
     macro.okButton->click();
     EXPECT_EQ(macro.code, 0x0203);
 }
@@ -201,13 +199,14 @@ TEST(CDialogKeySelectTest, TextsFollowTheMainWindowsLanguage) {
         CDialogKeySelect dialog;
         dialog.OnInitDialog();
         EXPECT_EQ(dialog.windowTitle(), "Tastenzuweisung");
-        EXPECT_EQ(dialog.okButton->text(), "OK");
-        EXPECT_EQ(dialog.cancelButton->text(), "Schließen");
-        EXPECT_EQ(dialog.clearButton->text(), "Leeren");
+        EXPECT_EQ(dialog.okButton->text(), "&OK");
+        EXPECT_EQ(dialog.cancelButton->text(), "S&chließen");
+        EXPECT_EQ(dialog.clearButton->text(), "&Leeren");
         EXPECT_EQ(ControlText(FindControl(&dialog, 1070)), "Oder");
-        EXPECT_EQ(ControlText(FindControl(&dialog, 1067)), "Taste");
-        EXPECT_EQ(ControlText(FindControl(&dialog, 1068)), "Modifikator");
-        EXPECT_EQ(ControlText(FindControl(&dialog, 1069)), "Makro");
+        EXPECT_EQ(ControlText(FindControl(&dialog, 1067)), "&Taste");
+        EXPECT_EQ(ControlText(FindControl(&dialog, 1068)), "&Modifikator");
+        EXPECT_EQ(ControlText(FindControl(&dialog, 1069)), "Ma&kro");
+        EXPECT_EQ(dialog.captureField->placeholderText(), "Taste drücken…");
     }
 
     QTemporaryDir modules;
@@ -245,30 +244,43 @@ TEST(CDialogKeySelectTest, TextsFollowTheMainWindowsLanguage) {
 constexpr std::uint32_t EvdevTab = 15, EvdevEnter = 28, EvdevSpace = 57, EvdevEscape = 1, EvdevA = 30;
 constexpr std::uint32_t EvdevKeypadEnter = 96, EvdevLeftMeta = 125, EvdevF13 = 183, EvdevUnknown = 240;
 
+// In the capture field every key is a key to choose, but Tab, which moves on to the search. A key that no
+// row knows keeps the choice, and the dialog says so.
 TEST(KeyCaptureTest, ReleasingAKeySelectsItsRowAndLeavesTheDialogOpen) {
     struct Case {
         Qt::Key key;
         std::uint32_t evdev;
         int row;
+        const char* notice;
     };
     const Case cases[] = {
-        {Qt::Key_Return, EvdevEnter, KeyRow(0x28)},
-        {Qt::Key_Enter, EvdevKeypadEnter, KeyRow(0x58)},
-        {Qt::Key_Meta, EvdevLeftMeta, KeyRow(0xE3)},
-        {Qt::Key_Escape, EvdevEscape, KeyRow(0x29)},
-        {Qt::Key_Tab, EvdevTab, KeyRow(0x2B)},
-        {Qt::Key_Space, EvdevSpace, KeyRow(0x2C)},
-        {Qt::Key_F13, EvdevF13, 0},
-        {Qt::Key_unknown, EvdevUnknown, 0},
+        {Qt::Key_Return, EvdevEnter, KeyRow(0x28), ""},
+        {Qt::Key_Enter, EvdevKeypadEnter, KeyRow(0x58), ""},
+        {Qt::Key_Meta, EvdevLeftMeta, KeyRow(0xE3), ""},
+        {Qt::Key_Escape, EvdevEscape, KeyRow(0x29), ""},
+        {Qt::Key_Space, EvdevSpace, KeyRow(0x2C), ""},
+        {Qt::Key_F13, EvdevF13, KeyRow(0x04),
+         "„F13“ lässt sich nicht per Tastendruck wählen; Sie finden die Taste in der Liste."},
+        {Qt::Key_unknown, EvdevUnknown, KeyRow(0x04),
+         "Diese Taste lässt sich nicht per Tastendruck wählen; Sie finden sie in der Liste."},
+        {Qt::Key_Tab, EvdevTab, KeyRow(0x04), ""},
     };
     for (const Case& c : cases) {
         CDialogKeySelect dialog;
         dialog.code = 0x0004;
         dialog.show();
+        ASSERT_EQ(dialog.focusWidget(), dialog.captureField);
         PressAndRelease(&dialog, c.key, c.evdev);
         EXPECT_EQ(Selected(dialog.keyList), c.row) << c.evdev;
+        EXPECT_EQ(dialog.reasonLabel->text(), QString::fromUtf8(c.notice)) << c.evdev;
         EXPECT_TRUE(dialog.isVisible()) << "key " << c.evdev << " acted on the dialog";
-        EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton) << c.evdev;
+        EXPECT_EQ(dialog.focusWidget(),
+                  c.key == Qt::Key_Tab ? static_cast<QWidget*>(dialog.search->field) : dialog.captureField)
+            << c.evdev;
+        if (c.row == KeyRow(0x04)) {
+            dialog.okButton->click();
+            EXPECT_EQ(dialog.code, 0x0004) << "OK keeps the key " << c.evdev;
+        }
     }
 }
 
@@ -309,7 +321,7 @@ TEST(KeyCaptureTest, MacroStepDialogCapturesFromItsOwnTable) {
     dialog.code = 0x04;
     dialog.show();
     EXPECT_EQ(Selected(dialog.keyList), MacroKeyRow(0x04));
-    EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton);
+    EXPECT_EQ(dialog.focusWidget(), dialog.captureField);
     EXPECT_EQ(dialog.windowTitle(), "Taste zuweisen");
     PressAndRelease(&dialog, Qt::Key_Meta, EvdevLeftMeta);
     EXPECT_EQ(Selected(dialog.keyList), MacroKeyRow(0xE3));
@@ -493,7 +505,7 @@ TEST(KeySearchTest, TypingNarrowsTheMatchesAndEnterTakesTheFirst) {
     EXPECT_EQ(dialog.macroList->currentIndex(), 0) << "a match taken is the user's choice";
     EXPECT_TRUE(dialog.search->field->text().isEmpty());
     EXPECT_FALSE(dialog.search->matches->isVisible());
-    EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton);
+    EXPECT_EQ(dialog.focusWidget(), dialog.captureField);
     EXPECT_TRUE(dialog.isVisible());
 
     PressAndRelease(&dialog, Qt::Key_A, EvdevA);
@@ -545,7 +557,7 @@ TEST(KeySearchTest, EscapeEmptiesTheSearchAndGivesTheKeysBackToCapture) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.search->field->text().isEmpty());
     EXPECT_FALSE(dialog.search->matches->isVisible());
-    EXPECT_EQ(dialog.focusWidget(), dialog.cancelButton);
+    EXPECT_EQ(dialog.focusWidget(), dialog.captureField);
     EXPECT_EQ(Selected(dialog.keyList), KeyRow(0x04));
     PressAndRelease(&dialog, Qt::Key_Escape, EvdevEscape);
     EXPECT_EQ(Selected(dialog.keyList), KeyRow(0x29)) << "Escape outside the field is a key to capture";
@@ -616,9 +628,9 @@ TEST(KeySearchTest, SearchAndHeadingsSpeakTheEditorsLanguage) {
     dialog.layer = 1;
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.windowTitle(), "Key Assignment: key 3 (FN1)");
-    EXPECT_EQ(ControlText(FindControl(&dialog, 3751)), "Search");
+    EXPECT_EQ(ControlText(FindControl(&dialog, 3751)), "&Search");
     EXPECT_EQ(dialog.search->field->placeholderText(), "e.g. esc, F1, vol+ (Ctrl+F)");
-    EXPECT_EQ(dialog.nextKeyBox->text(), "Then next key");
+    EXPECT_EQ(dialog.nextKeyBox->text(), "Then &next key");
     EXPECT_EQ(dialog.keyList->itemText(1), "Letters");
 
     CDialogKeySelect german;
@@ -626,7 +638,7 @@ TEST(KeySearchTest, SearchAndHeadingsSpeakTheEditorsLanguage) {
     german.layer = 0;
     german.OnInitDialog();
     EXPECT_EQ(german.windowTitle(), "Tastenzuweisung: Taste 0 (Default)");
-    EXPECT_EQ(german.nextKeyBox->text(), "Danach nächste Taste");
+    EXPECT_EQ(german.nextKeyBox->text(), "&Danach nächste Taste");
     EXPECT_EQ(german.search->field->placeholderText(), "z. B. esc, F1, lauter (Strg+F)");
 }
 

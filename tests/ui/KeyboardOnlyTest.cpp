@@ -5,18 +5,24 @@
 
 #include "model/KeyUsageTable.h"
 #include "pages/CDialogKeySelect.h"
+#include "pages/CFormViewCustom.h"
+#include "pages/CFormViewMacro.h"
 #include "pages/KeySearchBox.h"
+#include "tests/model/MacroText.h"
 #include "uibase/ResourceIds.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace r27 {
@@ -111,6 +117,76 @@ TEST_F(KeyboardOnly, TwelveKeysTwelveCtrlEnterAssignF1ToF12) {
     }
     EXPECT_EQ(undone, 13);
     EXPECT_EQ(Fn1Cell(0), 0xFFFF);
+}
+
+constexpr std::uint32_t EvdevA = 30;
+
+// Without a mouse: key 0 gets macro 5, found by the search by its name; key 1 gets Ctrl+A, the A captured
+// and the modifier reached by its mnemonic. Each dialog opens with its capture field focused.
+TEST_F(KeyboardOnly, OneKeyGetsAMacroAndAnotherAKeyWithAModifier) {
+    OpenWith([](EditorFileState& state) { state.configuration.macros[5] = test::Macro(1, "A"); });
+    ShowTab(0);
+    Activate();
+    View().defaultPage->Button(0)->setFocus();
+    DialogScript<CDialogKeySelect> script({
+        [](CDialogKeySelect& dialog) {
+            EXPECT_EQ(dialog.focusWidget(), dialog.captureField);
+            testing::PressAndReleaseWithCtrl(&dialog, Qt::Key_F, EvdevF);
+            QTest::keyClicks(dialog.focusWidget(), QStringLiteral("makro 5"));
+            ASSERT_GE(dialog.search->matches->count(), 1);
+            EXPECT_EQ(dialog.search->matches->item(0)->text(), "Makro #5 - Typing, 1");
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(dialog.macroList->currentText(), "Makro #5 - Typing, 1");
+            EXPECT_EQ(dialog.focusWidget(), dialog.captureField);
+            testing::PressAndReleaseWithCtrl(&dialog, Qt::Key_Return, EvdevEnter);
+        },
+        [](CDialogKeySelect& dialog) {
+            testing::PressAndRelease(&dialog, Qt::Key_A, EvdevA);
+            EXPECT_EQ(dialog.captureField->text(), "Keyboard a and A");
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_M, Qt::AltModifier);
+            ASSERT_EQ(dialog.focusWidget(), dialog.modifierList);
+            QTest::keyClick(dialog.modifierList, Qt::Key_Down);
+            EXPECT_EQ(dialog.modifierList->currentText(), "L-CTRL");
+            testing::PressAndReleaseWithCtrl(&dialog, Qt::Key_Return, EvdevEnter);
+        },
+    });
+    QTest::keyClick(View().defaultPage->focusWidget(), Qt::Key_Return);
+    QTest::keyClick(View().defaultPage->focusWidget(), Qt::Key_Right);
+    QTest::keyClick(View().defaultPage->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(script.answered, 2u);
+    const DeviceConfiguration& configuration = View().Document().Configuration();
+    EXPECT_EQ(KeyCode(configuration, LayerIndex::Default, 0), 0x0205);
+    EXPECT_EQ(KeyCode(configuration, LayerIndex::Default, 1), 0xE004);
+}
+
+// Shift+F10 opens the context menu of the control with the focus, as the Menu key does: a key, a macro
+// step and a number field.
+TEST_F(KeyboardOnly, ShiftF10OpensTheContextMenuOfTheFocusedControl) {
+    struct Case {
+        const char* name;
+        int tab;
+        std::function<QWidget*()> control;
+    };
+    const Case cases[] = {
+        {"key", 0, [this] { return static_cast<QWidget*>(View().defaultPage->Button(3)); }},
+        {"macro step", 5,
+         [this] { return FindControl(View().macroPage, CFormViewMacro::FirstStepButtonId + 4); }},
+        {"custom byte", 4, [this] { return static_cast<QWidget*>(View().customPage->fields[2]); }},
+    };
+    for (const Case& c : cases) {
+        ShowTab(c.tab);
+        Activate();
+        QWidget* control = c.control();
+        ASSERT_NE(control, nullptr) << c.name;
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << c.name;
+        EXPECT_FALSE(menu->actions().isEmpty()) << c.name;
+        menu->close();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/ui/EditorWindowFixture.h"
 #include "tests/ui/ModalWatcher.h"
 #include "uibase/Controls.h"
+#include "uibase/Readable.h"
 #include "uibase/ResourceIds.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -156,17 +158,66 @@ TEST_F(KeypadStatus, TheFieldFollowsTheKeypadInTheWindowsLanguageWithoutLookingO
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(KeypadStatus, AnEmulatedKeypadNamesItsStateFile) {
+TEST_F(KeypadStatus, AnEmulatedKeypadIsMarkedAndItsTipNamesTheStateFile) {
     InstallEnglishModule();
-    UseScriptedWatch("/somewhere/office-keypad.state");
-    EXPECT_TRUE(Reads("Gerät bereit (Emulator: office-keypad.state)"));
-    EXPECT_EQ(Field()->toolTip(), "/somewhere/office-keypad.state");
+    UseScriptedWatch("/somewhere/a-very-long-name-of-an-office-keypad.state");
+    EXPECT_TRUE(Reads("Gerät bereit (Emulator)"));
+    EXPECT_EQ(Field()->toolTip(),
+              "Gerät bereit (Emulator: /somewhere/a-very-long-name-of-an-office-keypad.state)");
     Choose(command::LanguageEnglish);
-    EXPECT_TRUE(Reads("Keypad ready (Emulator: office-keypad.state)"));
-    // A long name is shortened in the middle rather than widening the window.
-    EXPECT_EQ(KeypadStatusField::Text(KeypadPresence::NoKeypad, "/k/a-very-long-name-of-a-state-file.state",
-                                      EnglishTag),
-              QString("No keypad found (Emulator: a-very-long…e-file.state)"));
+    EXPECT_TRUE(Reads("Keypad ready (Emulator)"));
+    EXPECT_EQ(Field()->toolTip(),
+              "Keypad ready (Emulator: /somewhere/a-very-long-name-of-an-office-keypad.state)");
+}
+
+// The keypad's state is what the user looks for in the status bar: its words stay whole in the narrowest
+// window, and a message that reports what just happened passes, giving "unsaved changes" back.
+TEST_F(KeypadStatus, TheStateIsNeverCutAndAPassingMessageGivesTheNoteBack) {
+    UseScriptedWatch();
+    frame().show();
+    watch->Announce(KeypadPresence::NoAccess);
+    ASSERT_TRUE(Reads("Gerät gefunden, aber kein Zugriff"));
+    frame().resize(frame().minimumSizeHint());
+    QApplication::processEvents();
+    EXPECT_EQ(Field()->ShownText(), Field()->text());
+    EXPECT_GE(Field()->width(), Field()->fontMetrics().horizontalAdvance(Field()->text()));
+
+    frame().View()->Document().SetCustomByte(0, 0x42);
+    ASSERT_FALSE(frame().ModifiedNote().isEmpty());
+    const auto noteShown = [this] {
+        const auto labels = frame().statusBar()->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [this](const QLabel* label) {
+            return label->text() == frame().ModifiedNote() && label->isVisible();
+        });
+    };
+    ASSERT_TRUE(noteShown());
+    ShowPassingMessage(frame().View(), QStringLiteral("Aufnahme beendet, Schritte: 3"));
+    EXPECT_EQ(frame().statusBar()->currentMessage(), "Aufnahme beendet, Schritte: 3");
+    EXPECT_FALSE(noteShown());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return frame().statusBar()->currentMessage().isEmpty(); },
+                                PassingMessageMilliseconds + 5000));
+    EXPECT_TRUE(noteShown());
+}
+
+// Text in a quieter colour (key numbers, hints) keeps the contrast small text needs, in light and dark
+// palettes alike, and a colour that has it already is left as it is.
+TEST(Readable, QuieterColoursKeepTheContrastSmallTextNeeds) {
+    const struct {
+        const char* name;
+        QColor wanted, background, strong;
+    } cases[] = {
+        {"light, half-transparent black", QColor(0, 0, 0, 128), QColor(239, 239, 239), Qt::black},
+        {"light, pale grey", QColor(190, 190, 190), Qt::white, Qt::black},
+        {"dark, half-transparent white", QColor(255, 255, 255, 128), QColor(53, 53, 53), Qt::white},
+        {"dark, dim grey", QColor(90, 90, 90), QColor(30, 30, 30), QColor(230, 230, 230)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GE(ContrastRatio(ReadableOn(c.wanted, c.background, c.strong), c.background),
+                  ReadableContrast);
+    }
+    EXPECT_EQ(ReadableOn(QColor(80, 80, 80), Qt::white, Qt::black), QColor(80, 80, 80));
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 0.01);
 }
 
 // Only a keypad without access asks to be clicked; the click opens the check, whose report is copied for
@@ -246,11 +297,11 @@ TEST_F(KeypadStatus, TheHelpMenuOpensTheCheckInEnglishWithAdviceForEachVerdict) 
             ASSERT_TRUE(Checked(qobject_cast<ConnectionCheckDialog*>(dialog)));
             EXPECT_EQ(dialog->windowTitle(), "Check connection");
             EXPECT_EQ(FindControlAs<QLabel>(dialog, ConnectionCheckDialog::StatusId)->text(),
-                      QString(c.status) + " (Emulator: keypad.state)");
+                      QString(c.status) + " (Emulator)");
             const QString advice = FindControlAs<QLabel>(dialog, ConnectionCheckDialog::AdviceId)->text();
             EXPECT_EQ(advice, Text(c.advice, EnglishTag));
             EXPECT_FALSE(advice.contains("???"));
-            EXPECT_EQ(FindControlAs<QPushButton>(dialog, control::Close)->text(), "Close");
+            EXPECT_EQ(FindControlAs<QPushButton>(dialog, control::Close)->text(), "&Close");
             dialog->close();
         });
         Choose(command::CheckConnection);
@@ -320,11 +371,11 @@ TEST_F(KeypadStatus, UnpluggingTheEmulatedKeypadShowsAndEveryCommandFindsNoKeypa
     test::TemporaryFolder folder;
     const std::filesystem::path file = folder.path / "keypad.state";
     UseEmulatedKeypadIn(file);
-    ASSERT_TRUE(Reads("Gerät bereit (Emulator: keypad.state)"));
+    ASSERT_TRUE(Reads("Gerät bereit (Emulator)"));
 
     std::string error;
     ASSERT_TRUE(PlugEmulatedKeypad(file, false, error)) << error;
-    ASSERT_TRUE(Reads("Kein Gerät gefunden (Emulator: keypad.state)"));
+    ASSERT_TRUE(Reads("Kein Gerät gefunden (Emulator)"));
     // None asks first; each offers the connection check.
     for (const int command : {command::Upload, command::Download, command::Erase, command::DeviceInfo,
                               command::CompareWithKeypad}) {
@@ -337,7 +388,7 @@ TEST_F(KeypadStatus, UnpluggingTheEmulatedKeypadShowsAndEveryCommandFindsNoKeypa
     }
 
     ASSERT_TRUE(PlugEmulatedKeypad(file, true, error)) << error;
-    ASSERT_TRUE(Reads("Gerät bereit (Emulator: keypad.state)"));
+    ASSERT_TRUE(Reads("Gerät bereit (Emulator)"));
     Run(command::Download);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, Text(text::DownloadWhatWasRead).arg(0));

@@ -50,9 +50,9 @@ protected:
 };
 
 TEST_F(LanguageModules, BuiltInGermanServesWhenNoModuleExists) {
-    EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("Leeren"));
-    EXPECT_EQ(LoadLangString(32773, EnglishTag), QStringLiteral("Öffnen"));
-    EXPECT_EQ(LoadLangString(1047, QString()), QStringLiteral("Leeren"));
+    EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("&Leeren"));
+    EXPECT_EQ(LoadLangString(32773, EnglishTag), QStringLiteral("Ö&ffnen"));
+    EXPECT_EQ(LoadLangString(1047, QString()), QStringLiteral("&Leeren"));
     EXPECT_NE(debug_.find("Fehler, DLL nicht gefunden!\n"), std::string::npos);
     EXPECT_NE(debug_.find("en-EN.lang\n"), std::string::npos);
 }
@@ -64,7 +64,7 @@ TEST_F(LanguageModules, ModuleTextsAndMissingIds) {
     EXPECT_EQ(LoadLangString(127, EnglishTag), QStringLiteral("Line one\nLine two\tTab \\ done"));
     EXPECT_EQ(LoadLangString(128, EnglishTag), QStringLiteral("Unknown \\q escape and a last backslash\\"));
     EXPECT_EQ(LoadLangString(1044, EnglishTag), QStringLiteral("???"));
-    EXPECT_EQ(LoadLangString(1044, GermanTag), QStringLiteral("OK"));
+    EXPECT_EQ(LoadLangString(1044, GermanTag), QStringLiteral("&OK"));
     EXPECT_EQ(LoadLangString(0, EnglishTag), QString());
     EXPECT_EQ(LoadLangString(4711, GermanTag), QStringLiteral("???"));
 }
@@ -108,15 +108,15 @@ TEST_F(LanguageModules, ModulePathThatIsNoRegularFileGivesTheBuiltInTexts) {
     // A pipe would block the editor on its first lookup; a directory cannot be read at all.
     ASSERT_EQ(::mkfifo(dir_.filePath("en-EN.lang").toLocal8Bit().constData(), 0600), 0);
     ASSERT_TRUE(QDir(dir_.path()).mkdir("de-DE.lang"));
-    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Leeren"));
-    EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("Leeren"));
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("&Leeren"));
+    EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("&Leeren"));
 }
 
 TEST_F(LanguageModules, ModuleSwappedForAFifoBeforeItIsOpenedGivesTheBuiltInTexts) {
     WriteModule("en-EN.lang", "1047\tClear\n");
     const QString path = dir_.filePath("en-EN.lang");
     test::FifoSwap swap(QFile::encodeName(path).toStdString());
-    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Leeren"));
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("&Leeren"));
     EXPECT_TRUE(swap.Swapped());
 }
 
@@ -134,14 +134,14 @@ TEST_F(LanguageModules, DataFolderServesWhenNoModuleLiesNextToTheExecutable) {
     EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Clear"));
     EXPECT_EQ(LanguageModulePath(EnglishTag), data.filePath("en-EN.lang"));
     EXPECT_EQ(debug_.find("Fehler, DLL nicht gefunden!"), std::string::npos);
-    EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("Leeren"));
+    EXPECT_EQ(LoadLangString(1047, GermanTag), QStringLiteral("&Leeren"));
     EXPECT_EQ(LanguageModulePath(GermanTag), dir_.filePath("de-DE.lang"));
 
     WriteModule("en-EN.lang", "1047\tEmpty\n");
     EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Empty"));
     ASSERT_TRUE(QFile::remove(dir_.filePath("en-EN.lang")));
     ASSERT_TRUE(QDir(dir_.path()).mkdir("en-EN.lang"));
-    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("Leeren"));
+    EXPECT_EQ(LoadLangString(1047, EnglishTag), QStringLiteral("&Leeren"));
 }
 
 // A module is read again only when it changed, but every change shows, even one that leaves the size and
@@ -215,10 +215,10 @@ TEST_F(LanguageModules, SetLangItemTextRelabelsTheControlOfThatId) {
     SetLangItemText(&window, 1047, EnglishTag);
     EXPECT_EQ(button->text(), QStringLiteral("Clear"));
     SetLangItemText(&window, 1047, GermanTag);
-    EXPECT_EQ(button->text(), QStringLiteral("Leeren"));
+    EXPECT_EQ(button->text(), QStringLiteral("&Leeren"));
     // An id without a control relabels nothing: neither another control nor the window.
     SetLangItemText(&window, 1044, GermanTag);
-    EXPECT_EQ(button->text(), QStringLiteral("Leeren"));
+    EXPECT_EQ(button->text(), QStringLiteral("&Leeren"));
     EXPECT_EQ(window.windowTitle(), QString());
 }
 

@@ -375,9 +375,10 @@ TEST_F(MacroPage, ThePageAndItsDialogsSpeakTheWindowsLanguage) {
         const char *mode, *clear, *keyTitle, *timeTitle, *cancel;
     };
     for (const Language& language :
-         {Language{command::LanguageEnglish, "Mode", "Clear", "Assign Key", "Set Time-out", "Close"},
-          Language{command::LanguageGerman, "Modus", "Leeren", "Taste zuweisen", "Timeout einstellen",
-                   "Schließen"}}) {
+         {Language{command::LanguageEnglish, "Mode", "Clear", "Assign Key: step 2 of macro #0",
+                   "Set Time-out", "&Close"},
+          Language{command::LanguageGerman, "Modus", "Leeren", "Taste zuweisen: Schritt 2 von Makro #0",
+                   "Timeout einstellen", "S&chließen"}}) {
         Choose(language.command);
         CFormViewMacro* page = OpenMacroPage();
         EXPECT_EQ(ControlText(FindControl(page, Page::ModeLabelId)), QString::fromUtf8(language.mode));
@@ -392,7 +393,7 @@ TEST_F(MacroPage, ThePageAndItsDialogsSpeakTheWindowsLanguage) {
         ClickAndAnswer<CDialogCellTime>(StepButton(page, 1), [&language](auto& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(language.timeTitle));
             EXPECT_EQ(dialog.cancelButton->text(), QString::fromUtf8(language.cancel));
-            EXPECT_EQ(dialog.okButton->text(), "OK");
+            EXPECT_EQ(dialog.okButton->text(), "&OK");
             ASSERT_EQ(dialog.timeList->count(), 255);
             EXPECT_EQ(dialog.timeList->itemText(0), "0ms");
             EXPECT_EQ(dialog.timeList->itemText(1), "100 ms");

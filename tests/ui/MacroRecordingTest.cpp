@@ -12,7 +12,9 @@
 #include "pages/MacroClipboard.h"
 #include "pages/MacroStepButton.h"
 #include "tests/model/MacroText.h"
+#include "tests/ui/DialogScript.h"
 #include "tests/ui/FileCommandsFixture.h"
+#include "uibase/Controls.h"
 #include "uibase/ResourceIds.h"
 
 #include <QAbstractItemView>
@@ -87,7 +89,9 @@ protected:
         Activate();
         QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
     }
-    QString UndoText() { return frame().CommandAction(command::Undo)->text().section(u'\t', 0, 0); }
+    QString UndoText() {
+        return WithoutMnemonic(frame().CommandAction(command::Undo)->text().section(u'\t', 0, 0));
+    }
     QString Status() { return frame().statusBar()->currentMessage(); }
 
     // Opens a step's context menu with the mouse; null when none opened.
@@ -198,7 +202,7 @@ TEST_F(MacroPageWork, KeysFillConsecutiveStepsFromTheSelectedOneUntilTheRecordin
          Macro(2, "7A")},
         {"step 31 ends it", Macro(0, thirty), 30, 2, End::StepsFull, 30,
          Macro(0, thirty.substr(0, 29) + "AB")},
-        {"the window losing the focus ends it", Macro(0, ""), 3, 1, End::FocusLost, 3, Macro(0, "..A")},
+        {"the window losing the focus ends it", Macro(0, "Z"), 3, 1, End::FocusLost, 3, Macro(0, "Z.A")},
         {"another page being shown ends it", Macro(1, ""), 0, 2, End::PageHidden, 1, Macro(1, "AB")},
     };
     int macro = 20;
@@ -247,7 +251,8 @@ TEST_F(MacroPageWork, KeysFillConsecutiveStepsFromTheSelectedOneUntilTheRecordin
         Type(Qt::Key_C, KeyC);
         EXPECT_EQ(Config().macros[std::size_t(macro)], c.after) << c.name;
         EXPECT_EQ(UndoText(), QStringLiteral("Rückgängig: Aufnahme in Makro #%1").arg(macro)) << c.name;
-        EXPECT_TRUE(Status().startsWith("Aufnahme beendet")) << c.name;
+        EXPECT_TRUE(Status().startsWith(c.end == End::StepsFull ? "Makro voll" : "Aufnahme beendet"))
+            << c.name;
 
         Undo();
         EXPECT_EQ(Held(), before) << c.name;
@@ -291,6 +296,135 @@ TEST_F(MacroPageWork, OnlyAKeyPressedAndReleasedThatAStepCanHoldIsRecorded) {
     const std::string_view ctrl = MacroKeyTable[*FindRowByUsage(MacroKeyTable, 0xE0)].label;
     EXPECT_EQ(Step(2)->text(), QString::fromUtf8(ctrl.data(), qsizetype(ctrl.size())));
     EXPECT_EQ(Status(), "Aufnahme beendet, Schritte: 2");
+}
+
+// Where a recording starts: at the first key step of a macro without keys, whatever is selected, and
+// otherwise at the step chosen in this macro; a step chosen in another macro is forgotten with it.
+TEST_F(MacroPageWork, ARecordingStartsWhereTheUserChoseInThisMacro) {
+    struct Case {
+        const char* name;
+        MacroRecord stored;
+        int chosenHere;  // 0: none
+        int chosenFirst; // a step chosen in macro 40 before this one is shown; 0: none
+        int start;
+    };
+    const std::vector<Case> cases{
+        {"an empty macro, a step chosen in another", Macro(0xFF, ""), 0, 9, 1},
+        {"an empty macro, a step chosen in it", Macro(0, ""), 5, 0, 1},
+        {"an empty Cell macro", Macro(2, ""), 4, 0, 2},
+        {"a Cell macro with only its time-out", Macro(2, "7"), 4, 0, 2},
+        {"a macro with keys, a step chosen in it", Macro(1, "ABC"), 7, 0, 7},
+        {"a macro with keys, a step chosen in another", Macro(1, "ABC"), 0, 9, 1},
+        {"a Cell macro with keys, nothing chosen", Macro(2, "7A"), 0, 0, 2},
+    };
+    OpenWith([](EditorFileState& state) { state.configuration.macros[40] = Macro(1, "XY"); });
+    for (const Case& c : cases) {
+        OpenWith([&](EditorFileState& state) { state.configuration.macros[41] = c.stored; });
+        ChooseMacro(40);
+        Page* page = View().macroPage;
+        page->SelectStep(0);
+        if (c.chosenFirst != 0) {
+            Activate();
+            Step(c.chosenFirst)->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(page->SelectedStep(), c.chosenFirst) << c.name;
+        }
+        ChooseMacro(41);
+        if (c.chosenHere != 0) {
+            StepMenuEntries(c.chosenHere);
+        }
+        Activate();
+        QTest::mouseClick(RecordButton(), Qt::LeftButton);
+        ASSERT_TRUE(page->IsRecording()) << c.name;
+        EXPECT_EQ(page->NextRecordedStep(), c.start) << c.name;
+        QTest::mouseClick(RecordButton(), Qt::LeftButton);
+    }
+}
+
+// A recording that fills step 31 stops by itself and says so; the focus leaves Stop for step 31, and the
+// keys typed on start nothing: no new recording, no dialog. Ctrl+Z still takes the recording back.
+TEST_F(MacroPageWork, AFullMacroEndsTheRecordingAndTheKeysTypedOnStartNothing) {
+    OpenWith([](EditorFileState& state) {
+        state.configuration.macros[8] = Macro(0, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD");
+    });
+    ChooseMacro(8);
+    View().macroPage->SelectStep(31);
+    Activate();
+    RecordButton()->setFocus();
+    QTest::keyClick(RecordButton(), Qt::Key_Space);
+    ASSERT_TRUE(View().macroPage->IsRecording());
+    Type(Qt::Key_Z, KeyZ);
+    EXPECT_FALSE(View().macroPage->IsRecording());
+    EXPECT_EQ(Status(), "Makro voll, Aufnahme beendet, Schritte: 1");
+    EXPECT_EQ(QApplication::focusWidget(), Step(31));
+    ModalWatcher watcher([](QWidget* modal) {
+        ADD_FAILURE() << "a dialog opened: " << modal->metaObject()->className();
+        modal->close();
+    });
+    for (const auto& [key, evdev] : {std::pair{Qt::Key_Space, std::uint32_t(57)},
+                                     std::pair{Qt::Key_Return, KeyReturn}, std::pair{Qt::Key_A, KeyA}}) {
+        Type(key, evdev);
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(watcher.seen);
+    EXPECT_FALSE(View().macroPage->IsRecording());
+    EXPECT_EQ(Config().macros[8][31], 0x1D);
+    Undo();
+    EXPECT_EQ(Config().macros[8], Macro(0, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"));
+}
+
+// The steps are walked as the key grid is: Down goes to the step below, Enter opens the step's dialog,
+// which names macro and step, and with "Then next step" the dialog goes on to the next step.
+TEST_F(MacroPageWork, TheStepsAreAGridForTheKeyboard) {
+    const auto restore = qScopeGuard([] { CDialogKeySelectMacro::SetNextStepMode(false); });
+    ChooseMacro(12);
+    Activate();
+    Step(1)->setFocus(Qt::TabFocusReason);
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), Step(7));
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), Step(8));
+    for (int i = 0; i < 6; ++i) {
+        press(Qt::Key_Down);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), Step(26)) << "below the last row the focus stays";
+    press(Qt::Key_Left);
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), Step(31));
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), Step(31));
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), Step(19));
+    EXPECT_EQ(View().macroPage->SelectedStep(), 19);
+
+    std::vector<QString> titles;
+    DialogScript<CDialogKeySelectMacro> script({
+        [&titles](CDialogKeySelectMacro& dialog) {
+            titles.push_back(dialog.windowTitle());
+            testing::PressAndReleaseWithCtrl(&dialog, Qt::Key_N, 49);
+            testing::PressAndRelease(&dialog, Qt::Key_A, KeyA);
+            testing::PressAndReleaseWithCtrl(&dialog, Qt::Key_Return, KeyReturn);
+        },
+        [&titles](CDialogKeySelectMacro& dialog) {
+            titles.push_back(dialog.windowTitle());
+            testing::PressAndRelease(&dialog, Qt::Key_B, KeyB);
+            testing::PressAndReleaseWithCtrl(&dialog, Qt::Key_Return, KeyReturn);
+        },
+        [&titles](CDialogKeySelectMacro& dialog) {
+            titles.push_back(dialog.windowTitle());
+            testing::PressAndReleaseWithCtrl(&dialog, Qt::Key_Backspace, KeyBackspace);
+        },
+    });
+    press(Qt::Key_Return);
+    EXPECT_EQ(script.answered, 3u);
+    EXPECT_EQ(titles, (std::vector<QString>{"Taste zuweisen: Schritt 19 von Makro #12",
+                                            "Taste zuweisen: Schritt 20 von Makro #12",
+                                            "Taste zuweisen: Schritt 21 von Makro #12"}));
+    EXPECT_EQ(Config().macros[12][19], 0x04);
+    EXPECT_EQ(Config().macros[12][20], 0x05);
+    EXPECT_EQ(Config().macros[12][21], EmptyStep);
+    EXPECT_EQ(frame().focusWidget(), Step(20)) << "the window's focus is on the step last assigned";
 }
 
 // While a recording runs, the keys are the macro's and the mouse reaches only Stop: no command, no other

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -81,16 +82,19 @@ const QStringList GermanTabs{"Default", "FN1", "FN2", "Mausoptionen", "Verschied
 const QStringList EnglishTabs{"Default", "FN1", "FN2", "Mouse Options", "Miscellaneous", "Macros"};
 const QString Title = QStringLiteral("Orvane - R27 Editor");
 
-TEST_F(MainFrame, StartsInGermanOnTheDefaultPageWithAFixedSize) {
+TEST_F(MainFrame, StartsInGermanOnTheDefaultPageInAWindowThatFitsTheScreen) {
     EXPECT_EQ(frame().windowTitle(), Title);
-    EXPECT_EQ(MenuTitles(), (QStringList{"Datei", "Sprache", "Hilfe"}));
-    EXPECT_EQ(MenuTexts(0), (QStringList{"Neu\tStrg+N", "Öffnen\tStrg+O", "Zuletzt geöffnet",
-                                         "Speichern\tStrg+S", "Speichern unter...\tStrg+Umschalt+S",
-                                         "Tastenbelegung exportieren...", "Beenden"}));
-    EXPECT_EQ(MenuTexts(1), (QStringList{"Deutsch", "Englisch"}));
-    EXPECT_EQ(MenuTexts(2), (QStringList{"Verbindung prüfen...", "Über R27 Editor"}));
-    EXPECT_EQ(BarTitles(), (QStringList{"Datei", "Bearbeiten", "Gerät", "Sprache", "Hilfe"}));
-    EXPECT_EQ(EditEntries(), (QStringList{"Rückgängig\tStrg+Z (off)", "Wiederholen\tStrg+Umschalt+Z (off)"}));
+    EXPECT_EQ(MenuTitles(), (QStringList{"&Datei", "&Sprache", "&Hilfe"}));
+    EXPECT_EQ(MenuTexts(0), (QStringList{"&Neu\tStrg+N", "Ö&ffnen\tStrg+O", "&Zuletzt geöffnet",
+                                         "&Speichern\tStrg+S", "Speichern &unter...\tStrg+Umschalt+S",
+                                         "Tastenbelegung e&xportieren...", "&Beenden"}));
+    EXPECT_EQ(MenuTexts(1), (QStringList{"&Deutsch", "&Englisch"}));
+    EXPECT_TRUE(frame().CommandAction(command::LanguageGerman)->isChecked());
+    EXPECT_FALSE(frame().CommandAction(command::LanguageEnglish)->isChecked());
+    EXPECT_EQ(MenuTexts(2), (QStringList{"&Verbindung prüfen...", "Ü&ber R27 Editor"}));
+    EXPECT_EQ(BarTitles(), (QStringList{"&Datei", "&Bearbeiten", "&Gerät", "&Sprache", "&Hilfe"}));
+    EXPECT_EQ(EditEntries(),
+              (QStringList{"&Rückgängig\tStrg+Z (off)", "&Wiederholen\tStrg+Umschalt+Z (off)"}));
     EXPECT_EQ(TabTexts(), GermanTabs);
     EXPECT_EQ(tabs()->currentIndex(), 0);
     CTabViews* views = frame().View()->TabViews();
@@ -99,11 +103,12 @@ TEST_F(MainFrame, StartsInGermanOnTheDefaultPageWithAFixedSize) {
     }
     EXPECT_EQ(frame().property(LanguageTagProperty).toString(), GermanTag);
 
-    EXPECT_EQ(frame().minimumSize(), frame().maximumSize());
-    EXPECT_FALSE(frame().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(frame().windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    const QSize form = DialogUnitsToPixels(frame().View()->font(), 296, 360);
-    EXPECT_EQ(frame().View()->size(), form);
+    // The window may be resized; it opens as large as its pages like, as far as the screen has room.
+    EXPECT_NE(frame().minimumSize(), frame().maximumSize());
+    EXPECT_EQ(frame().View()->sizeHint(), DialogUnitsToPixels(frame().View()->font(), 296, 360));
+    const QSize room = frame().screen()->availableGeometry().size();
+    EXPECT_LE(frame().width(), room.width());
+    EXPECT_LE(frame().height(), room.height());
     EXPECT_TRUE(frame().statusBar()->currentMessage().isEmpty());
     for (const QLabel* label : frame().statusBar()->findChildren<QLabel*>()) {
         EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
@@ -151,11 +156,13 @@ TEST_F(MainFrame, ToolbarHoldsTheSevenCommandsInOrderWithVisibleIcons) {
     for (const QShortcut* shortcut : frame().findChildren<QShortcut*>()) {
         fileKeys << shortcut->key().toString();
     }
-    EXPECT_EQ(fileKeys, (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Shift+U",
-                                     "Ctrl+Shift+D", "Ctrl+Shift+E", "Ctrl+Shift+I", "Ctrl+Shift+K"}));
+    EXPECT_EQ(fileKeys,
+              (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Shift+U", "Ctrl+Shift+D",
+                           "Ctrl+Shift+E", "Ctrl+Shift+I", "Ctrl+Shift+K", "Ctrl+Tab", "Ctrl+PgDown",
+                           "Ctrl+Shift+Backtab", "Ctrl+Shift+Tab", "Ctrl+PgUp"}));
 }
 
-TEST_F(MainFrame, StaysFittedToTheViewWhereverTheToolbarGoes) {
+TEST_F(MainFrame, TheViewFillsTheWindowWhereverTheToolbarGoes) {
     QToolBar* bar = frame().ToolBar();
     CR27View* view = frame().View();
     const auto expectFitted = [&](const char* arrangement) {
@@ -169,7 +176,6 @@ TEST_F(MainFrame, StaysFittedToTheViewWhereverTheToolbarGoes) {
                                         frame().statusBar()->height() + (above ? bar->height() : 0))
             << arrangement;
         EXPECT_TRUE(frame().rect().contains(view->geometry())) << arrangement;
-        EXPECT_EQ(frame().minimumSize(), frame().maximumSize()) << arrangement;
     };
     expectFitted("at the top");
     frame().addToolBar(Qt::LeftToolBarArea, bar);
@@ -186,27 +192,30 @@ TEST_F(MainFrame, StaysFittedToTheViewWhereverTheToolbarGoes) {
 TEST_F(MainFrame, EnglishRelabelsMenusTabsAndPagesButNotTheTitle) {
     InstallEnglishModule();
     Choose(command::LanguageEnglish);
-    EXPECT_EQ(MenuTitles(), (QStringList{"File", "Language", "Help"}));
-    EXPECT_EQ(MenuTexts(0), (QStringList{"New\tCtrl+N", "Open\tCtrl+O", "Open Recent", "Save\tCtrl+S",
-                                         "Save As...\tCtrl+Shift+S", "Export keymap sheet...", "Exit"}));
-    EXPECT_EQ(MenuTexts(1), (QStringList{"German", "English"}));
-    EXPECT_EQ(MenuTexts(2), (QStringList{"Check connection...", "About R27 Editor"}));
-    EXPECT_EQ(BarTitles(), (QStringList{"File", "Edit", "Keypad", "Language", "Help"}));
-    EXPECT_EQ(EditEntries(), (QStringList{"Undo\tCtrl+Z (off)", "Redo\tCtrl+Shift+Z (off)"}));
+    EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&Language", "&Help"}));
+    EXPECT_EQ(MenuTexts(0), (QStringList{"&New\tCtrl+N", "&Open\tCtrl+O", "Open &Recent", "&Save\tCtrl+S",
+                                         "Save &As...\tCtrl+Shift+S", "&Export keymap sheet...", "E&xit"}));
+    EXPECT_EQ(MenuTexts(1), (QStringList{"&German", "&English"}));
+    // The language shown is the one marked.
+    EXPECT_FALSE(frame().CommandAction(command::LanguageGerman)->isChecked());
+    EXPECT_TRUE(frame().CommandAction(command::LanguageEnglish)->isChecked());
+    EXPECT_EQ(MenuTexts(2), (QStringList{"&Check connection...", "&About R27 Editor"}));
+    EXPECT_EQ(BarTitles(), (QStringList{"&File", "&Edit", "&Keypad", "&Language", "&Help"}));
+    EXPECT_EQ(EditEntries(), (QStringList{"&Undo\tCtrl+Z (off)", "&Redo\tCtrl+Shift+Z (off)"}));
     EXPECT_EQ(TabTexts(), EnglishTabs);
     EXPECT_EQ(frame().windowTitle(), Title);
     EXPECT_EQ(frame().View()->LanguageTag(), EnglishTag);
     EXPECT_EQ(frame().property(LanguageTagProperty).toString(), EnglishTag);
 
     Choose(command::LanguageGerman);
-    EXPECT_EQ(MenuTitles(), (QStringList{"Datei", "Sprache", "Hilfe"}));
+    EXPECT_EQ(MenuTitles(), (QStringList{"&Datei", "&Sprache", "&Hilfe"}));
     EXPECT_EQ(TabTexts(), GermanTabs);
     EXPECT_EQ(frame().View()->LanguageTag(), GermanTag);
 }
 
 TEST_F(MainFrame, EnglishWithoutItsModuleStaysGerman) {
     Choose(command::LanguageEnglish);
-    EXPECT_EQ(MenuTitles(), (QStringList{"Datei", "Sprache", "Hilfe"}));
+    EXPECT_EQ(MenuTitles(), (QStringList{"&Datei", "&Sprache", "&Hilfe"}));
     EXPECT_EQ(TabTexts(), GermanTabs);
     EXPECT_NE(debug.find("Fehler, DLL nicht gefunden!\n"), std::string::npos);
     EXPECT_TRUE(messages.empty());
@@ -230,7 +239,8 @@ TEST_F(MainFrame, PagesRelabelTheirControlsAndShowMissingIds) {
     EXPECT_EQ(ControlText(clear), QStringLiteral("???"));
     EXPECT_EQ(ControlText(mode), QStringLiteral("Mode"));
     Choose(command::LanguageGerman);
-    EXPECT_EQ(ControlText(clear), QStringLiteral("Leeren"));
+    EXPECT_EQ(ControlText(clear), QStringLiteral("Leeren"))
+        << "the page's Clear leaves its letter to the dialog's";
     EXPECT_EQ(ControlText(mode), QStringLiteral("Modus"));
 }
 

@@ -1,6 +1,9 @@
 // Walks every window, page and dialog of the editor in German and then in English and lists every text
 // shown (labels, buttons, list entries, tabs, menus, tooltips, accessible names, message boxes, file types)
-// that holds a word of the other language.
+// that holds a word of the other language. On the way it lists what a keyboard or screen-reader user would
+// miss in either language: a control that takes the focus without a name, a menu entry or dialog button
+// without a mnemonic of its own, a control of the key dialog that Tab does not reach, and page keys that do
+// not change the page.
 
 #include "app/CAboutDlg.h"
 #include "app/CDialogTransferProgress.h"
@@ -27,6 +30,7 @@
 #include "uibase/ResourceIds.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,6 +44,8 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <QSet>
 
 #include <set>
 
@@ -206,6 +212,13 @@ public:
 
     void Menu(const QString& where, QMenu* menu) {
         Note(where, menu->title());
+        QStringList entries;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && action->isVisible()) {
+                entries << action->text().section(u'\t', 0, 0);
+            }
+        }
+        UniqueMnemonics(where + u'/' + menu->title(), entries);
         for (QAction* action : menu->actions()) {
             if (action->menu() != nullptr) {
                 Menu(where + u'/' + menu->title(), action->menu());
@@ -223,11 +236,65 @@ public:
         for (const QString& button : message.buttonTexts) {
             Note(QStringLiteral("message box button"), button);
         }
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(message);
+        Mnemonics(QStringLiteral("message box ") + message.caption, box.get());
+    }
+
+    // What assistive technology calls a control.
+    static QString AccessibleName(QWidget* widget) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible != nullptr ? accessible->text(QAccessible::Name).trimmed() : QString();
+    }
+
+    // Every control that the keyboard reaches by Tab has a name.
+    void Named(const QString& where, QWidget* root) {
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        for (QWidget* widget : widgets) {
+            const bool reached =
+                (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->focusProxy() == nullptr;
+            if (reached && widget->isVisibleTo(root) && AccessibleName(widget).isEmpty()) {
+                unnamed << where + u' ' + QString::fromLatin1(widget->metaObject()->className()) + u' ' +
+                               QString::number(ControlId(widget));
+            }
+        }
+    }
+
+    // Every button of a dialog, and every label that stands for a control, has a letter of its own.
+    void Mnemonics(const QString& where, QWidget* dialog) {
+        QStringList texts;
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (button->isVisibleTo(dialog) && !button->text().isEmpty()) {
+                texts << button->text();
+            }
+        }
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() != nullptr && label->isVisibleTo(dialog)) {
+                texts << label->text();
+            }
+        }
+        UniqueMnemonics(where, texts);
+    }
+
+    void UniqueMnemonics(const QString& where, const QStringList& texts) {
+        QString taken;
+        for (const QString& text : texts) {
+            const QChar letter = MnemonicOf(text);
+            if (letter.isNull()) {
+                mnemonics << where + QStringLiteral(": \"%1\" has no mnemonic").arg(text);
+            } else if (taken.contains(letter)) {
+                mnemonics << where + QStringLiteral(": \"%1\" repeats %2").arg(text, letter);
+            }
+            taken += letter;
+        }
     }
 
     std::vector<Shown> shown;
     // Labels that a longer text in one language cuts off or pushes over a control beside them.
     QStringList overlapping;
+    // Controls that take the focus and have no accessible name.
+    QStringList unnamed;
+    // Menu entries and dialog buttons without a mnemonic of their own.
+    QStringList mnemonics;
 
 private:
     void Fits(const QString& where, const QLabel* label) {
@@ -278,6 +345,8 @@ const std::set<QString> TechnicalTexts{QStringLiteral("Macro Num"), QStringLiter
 class OneLanguage : public FileCommands {
 protected:
     QStringList overlapping;
+    QStringList unnamed;
+    QStringList mnemonics;
 
     QPushButton* MacroStep(int step) {
         return FindControlAs<QPushButton>(View().macroPage, CFormViewMacro::FirstStepButtonId + step - 1);
@@ -287,18 +356,67 @@ protected:
     void WalkDialog(TextWalk& walk, const char* name, const std::function<void()>& open) {
         // A command that reads the keypad shows its progress first; the dialog walked comes after it.
         ModalWatcher watcher(
-            [&walk](QWidget* modal) {
+            [&walk, name](QWidget* modal) {
                 walk.Widget(modal);
                 // The connection check speaks while it checks, and again with its report.
                 if (auto* check = qobject_cast<ConnectionCheckDialog*>(modal)) {
                     EXPECT_TRUE(QTest::qWaitFor([check] { return !check->Checking(); }, 5000));
                     walk.Widget(modal);
                 }
+                walk.Named(QString::fromLatin1(name), modal);
+                walk.Mnemonics(QString::fromLatin1(name), modal);
                 modal->close();
             },
             [](QWidget* modal) { return qobject_cast<CDialogTransferProgress*>(modal) == nullptr; });
         open();
         EXPECT_TRUE(watcher.seen) << name;
+    }
+
+    // The controls of the key dialog that Tab, pressed from the control the dialog opens with, passes over
+    // before it comes back there.
+    QStringList TabMissesInKeyDialog() {
+        QStringList missed;
+        ShowTab(0);
+        ModalWatcher watcher([&missed](QWidget* modal) {
+            QWidget* start = modal->focusWidget();
+            QSet<QWidget*> reached{start};
+            for (int press = 0; press < 40; ++press) {
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+                if (modal->focusWidget() == start) {
+                    break;
+                }
+                reached.insert(modal->focusWidget());
+            }
+            for (QWidget* widget : modal->findChildren<QWidget*>()) {
+                const bool reachable = (widget->focusPolicy() & Qt::TabFocus) != 0 &&
+                                       widget->focusProxy() == nullptr && widget->isVisibleTo(modal) &&
+                                       widget->isEnabled();
+                if (reachable && !reached.contains(widget)) {
+                    missed << QString::fromLatin1(widget->metaObject()->className()) + u' ' +
+                                  TextWalk::AccessibleName(widget);
+                }
+            }
+            modal->close();
+        });
+        QTest::mouseClick(View().defaultPage->Button(0), Qt::LeftButton);
+        EXPECT_TRUE(watcher.seen);
+        return missed;
+    }
+
+    // The pages that Ctrl+Tab, Ctrl+PgDn, Ctrl+Shift+Tab and Ctrl+PgUp lead to from the first one.
+    std::vector<int> PagesByKeys() {
+        ShowTab(0);
+        std::vector<int> pages;
+        for (const QKeyCombination keys :
+             {QKeyCombination(Qt::ControlModifier, Qt::Key_Tab),
+              QKeyCombination(Qt::ControlModifier, Qt::Key_PageDown),
+              QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab),
+              QKeyCombination(Qt::ControlModifier, Qt::Key_PageUp),
+              QKeyCombination(Qt::ControlModifier, Qt::Key_PageUp)}) {
+            Press(keys);
+            pages.push_back(View().TabViews()->TabBar()->currentIndex());
+        }
+        return pages;
     }
 
     std::vector<Shown> WalkEverything() {
@@ -307,12 +425,16 @@ protected:
         for (int tab = 0; tab < View().TabViews()->TabBar()->count(); ++tab) {
             ShowTab(tab);
             walk.Widget(&frame());
+            walk.Named(QStringLiteral("page %1").arg(tab), &frame());
         }
+        QStringList titles;
         for (QAction* action : frame().menuBar()->actions()) {
             if (action->menu() != nullptr) {
                 walk.Menu(QStringLiteral("menu"), action->menu());
+                titles << action->text();
             }
         }
+        walk.UniqueMnemonics(QStringLiteral("menu bar"), titles);
         ShowTab(0);
         WalkDialog(walk, "key dialog",
                    [this] { QTest::mouseClick(View().defaultPage->Button(0), Qt::LeftButton); });
@@ -338,6 +460,8 @@ protected:
             walk.Note(QStringLiteral("file types"), request.filter);
         }
         overlapping = walk.overlapping;
+        unnamed = walk.unnamed;
+        mnemonics = walk.mnemonics;
         return walk.shown;
     }
 };
@@ -390,6 +514,10 @@ TEST_F(OneLanguage, EveryWindowSpeaksOnlyTheChosenLanguage) {
         foreign.removeDuplicates();
         overlapping.removeDuplicates();
         EXPECT_TRUE(overlapping.isEmpty()) << overlapping.join(u'\n').toStdString();
+        unnamed.removeDuplicates();
+        EXPECT_TRUE(unnamed.isEmpty()) << "controls without a name:\n" << unnamed.join(u'\n').toStdString();
+        mnemonics.removeDuplicates();
+        EXPECT_TRUE(mnemonics.isEmpty()) << mnemonics.join(u'\n').toStdString();
         if (qEnvironmentVariableIsSet("R27_DUMP_TEXTS")) {
             for (const Shown& text : shown) {
                 std::printf("%s\t%s\n", qPrintable(text.where), qPrintable(text.text));
@@ -398,6 +526,8 @@ TEST_F(OneLanguage, EveryWindowSpeaksOnlyTheChosenLanguage) {
         EXPECT_TRUE(foreign.isEmpty())
             << (c.command == command::LanguageGerman ? "German" : "English") << " editor:\n"
             << foreign.join(u'\n').toStdString();
+        EXPECT_EQ(TabMissesInKeyDialog(), QStringList());
+        EXPECT_EQ(PagesByKeys(), (std::vector<int>{1, 2, 1, 0, CTabViews::PageCount - 1}));
     }
 }
 

@@ -62,7 +62,12 @@ class TransferCommands : public EditorWindowFixture {
 protected:
     void SetUp() override {
         EditorWindowFixture::SetUp();
-        makeKeypad = [] { return std::make_unique<GatedKeypad>(); };
+        // Holding a key that the fresh editor does not, so that an upload has something to write.
+        makeKeypad = [] {
+            auto keypad = std::make_unique<GatedKeypad>();
+            keypad->Keypad().memory[0] = 0x04;
+            return keypad;
+        };
     }
     GatedKeypad& Keypad() { return static_cast<GatedKeypad&>(keypad()); }
     CR27View& View() { return *frame().View(); }
@@ -169,20 +174,20 @@ TEST_F(TransferCommands, TheProgressDialogShowsTheStepInTheWindowsLanguage) {
     };
     const Case cases[] = {
         {"download", false, command::Download, 10, "Einstellungen herunterladen", "Das Gerät wird gelesen",
-         true, "Abbrechen"},
+         true, "&Abbrechen"},
         {"upload, reading", false, command::Upload, 10, "Einstellungen hochladen", "Das Gerät wird gelesen",
-         true, "Abbrechen"},
+         true, "&Abbrechen"},
         {"upload, erasing", false, command::Upload, 252, "Einstellungen hochladen", "Das Gerät wird gelöscht",
-         false, "Abbrechen"},
+         false, "&Abbrechen"},
         {"upload, writing", false, command::Upload, 300, "Einstellungen hochladen",
-         "Block 48 von 248 wird geschrieben", false, "Abbrechen"},
-        {"upload, verifying", true, command::Upload, 600, "Upload Settings", "Verifying", false, "Cancel"},
+         "Block 48 von 248 wird geschrieben", false, "&Abbrechen"},
+        {"upload, verifying", true, command::Upload, 600, "Upload Settings", "Verifying", false, "&Cancel"},
         {"erase, reading for the backup", false, command::Erase, 10, "Gerät leeren", "Das Gerät wird gelesen",
-         true, "Abbrechen"},
+         true, "&Abbrechen"},
         // After the 248 blocks and three settings of the backup.
-        {"erase", true, command::Erase, 252, "Erase Device", "Erasing", false, "Cancel"},
+        {"erase", true, command::Erase, 252, "Erase Device", "Erasing", false, "&Cancel"},
         {"compare", true, command::CompareWithKeypad, 10, "Compare with keypad", "Reading the keypad", true,
-         "Cancel"},
+         "&Cancel"},
     };
     InstallEnglishModule();
     for (const Case& c : cases) {
@@ -453,7 +458,7 @@ TEST_F(TransferCommands, ToolbarButtonsAreNamedInTheWindowsLanguage) {
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
             ASSERT_NE(accessible, nullptr);
             EXPECT_EQ(accessible->text(QAccessible::Name),
-                      LoadLangString(static_cast<std::uint16_t>(id), tag))
+                      WithoutMnemonic(LoadLangString(static_cast<std::uint16_t>(id), tag)))
                 << id;
         }
     }

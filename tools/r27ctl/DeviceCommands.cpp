@@ -218,6 +218,10 @@ int RunUpload(CommandArgs args, std::ostream& out, std::ostream& err) {
         ReportUploadFailure(outcome, err);
         return ExitKeypadRefused;
     }
+    if (outcome.alreadyHeld) {
+        out << DeviceText::AlreadyHeld << "\n";
+        return ExitOk;
+    }
     if (!outcome.backupFile.empty()) {
         out << BackupText::Saved << r27::DisplayPath(outcome.backupFile) << "\n";
     }

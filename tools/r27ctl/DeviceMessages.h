@@ -13,6 +13,7 @@ namespace DeviceText {
 inline constexpr std::string_view NoKeypad = "No suitable USB device was found.";
 inline constexpr std::string_view UsbError = "An error occurred during USB communication.";
 inline constexpr std::string_view UploadDone = "The data was transferred successfully.";
+inline constexpr std::string_view AlreadyHeld = "The keypad already holds this keymap.";
 inline constexpr std::string_view EraseDone = "The operation was completed successfully.";
 inline constexpr std::string_view ErrorOccurred = "An error occurred.";
 inline constexpr std::string_view UploadQuestion =
