@@ -23,8 +23,8 @@ constexpr int LockKeyGroupId = 1066;
 constexpr int NoId = -1;
 
 constexpr int PageWidth = 274;
-// Below the lock keys, the page is empty.
-constexpr int PageHeight = 150;
+// Below the note under the lock keys, the page is empty.
+constexpr int PageHeight = 174;
 constexpr int FieldWidth = 27;
 constexpr int FieldHeight = 14;
 constexpr std::array<int, 8> FieldColumns{13, 44, 75, 106, 137, 168, 199, 230};

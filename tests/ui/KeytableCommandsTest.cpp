@@ -700,6 +700,8 @@ TEST_F(FileCommands, EachCommandReportsWhetherItWasCarriedOut) {
          {},
          {QMessageBox::Ok},
          [&] {
+             // Something else than the editor holds, or there would be nothing to erase.
+             keypad().Keypad().memory[0] = 0x04;
              keypad().Faults().eraseRefusal = 4;
              return devices.Upload();
          },

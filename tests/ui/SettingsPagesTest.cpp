@@ -326,9 +326,7 @@ TEST_F(SettingsPagesInView, StartWithTheDefaultsAndRelabelWithTheLanguageWithout
              {static_cast<QWidget*>(view->mousePage), static_cast<QWidget*>(view->customPage)}) {
             const QWidget* note = FindControl(page, control::FileOnlyNote);
             EXPECT_EQ(Overlapping(page, note), QStringList()) << english;
-            EXPECT_TRUE(page->rect().contains(note->geometry()))
-                << english << " page " << page->width() << "x" << page->height() << " note " << note->x()
-                << "," << note->y() << " " << note->width() << "x" << note->height();
+            EXPECT_TRUE(page->rect().contains(note->geometry())) << english;
         }
     }
 }
