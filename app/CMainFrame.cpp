@@ -480,6 +480,7 @@ void CMainFrame::WatchKeypad(std::unique_ptr<PresenceWatch> watch) {
     keypadStatus = new KeypadStatusField(std::move(watch), languageTag, statusStrip);
     statusStrip->addPermanentWidget(keypadStatus);
     connect(keypadStatus, &KeypadStatusField::CheckRequested, this, &CMainFrame::OnCheckConnection);
+    view->SetConnectionCheck([this] { OnCheckConnection(); });
     UpdateCommandStates();
 }
 

@@ -255,7 +255,8 @@ bool CR27View::SaveOrDiscardChanges() {
                           .buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                           .buttonTexts = {{QMessageBox::Save, text(text::ButtonSave)},
                                           {QMessageBox::Discard, text(text::ButtonDiscard)},
-                                          {QMessageBox::Cancel, text(text::ButtonCancel)}}});
+                                          {QMessageBox::Cancel, text(text::ButtonCancel)}},
+                          .defaultButton = QMessageBox::Save});
     switch (answer) {
     case QMessageBox::Save:
         // Through Save as the user knows it: to the editor's file, or through the dialog when there is

@@ -13,7 +13,9 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace r27 {
 
@@ -84,6 +86,16 @@ public:
     // discard; false to keep everything as it is.
     bool SaveOrDiscardChanges();
 
+    // What opens the connection check (the frame's, once it watches the keypad); the keypad commands lead
+    // there when they find no keypad.
+    void SetConnectionCheck(std::function<void()> check) { connectionCheck = std::move(check); }
+    bool CanCheckConnection() const { return static_cast<bool>(connectionCheck); }
+    void CheckConnection() {
+        if (connectionCheck) {
+            connectionCheck();
+        }
+    }
+
     // Says in the status bar how many keys Open or a download gave their FN copy; nothing for none.
     void NoteFnCopiesCompleted(std::size_t keys);
     // Shows the page (and on the macro page the macro) on which an edit was made.
@@ -121,6 +133,7 @@ private:
     CHidDevice device;
     QString languageTag;
     EditorSettings settings;
+    std::function<void()> connectionCheck;
     DeviceCommands deviceCommands{*this};
     KeytableCommands keytableCommands{*this};
     SeeAndCompareCommands seeAndCompareCommands{*this};

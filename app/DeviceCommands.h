@@ -25,12 +25,20 @@ class DeviceCommands {
 public:
     explicit DeviceCommands(CR27View& view);
 
+    // Every command first looks whether the keypad is there, without opening it: without one it asks
+    // nothing and says so at once, with the way to the connection check. A question whose yes changes the
+    // keypad has Cancel as its default.
+
     // Done once every block reached the keypad and read back as written. Before the erase, what the
-    // keypad held is kept in a backup file.
+    // keypad held is kept in a backup file. Only the key layers and macros go to the keypad; the question
+    // and the result say so, and that the other settings stay in the file.
     CommandResult Upload();
-    // Reads the keypad's configuration and settings in one session and shows them on every page; a block
-    // that does not arrive, or a cancel, changes nothing in the editor.
+    // Reads the keypad's configuration and settings in one session and shows them on every page, after
+    // the question about unsaved changes that Open asks too, and says what it read; a block that does not
+    // arrive, or a cancel, changes nothing in the editor.
     CommandResult Download();
+    // Keeps what the keypad holds in a backup, as an upload does, and only then erases it; nothing is
+    // erased unless the backup is on disk.
     void Erase();
     void ShowInformation();
     // Reads the keypad as Download does, under the progress dialog captioned with `commandId`'s text, into a
@@ -50,8 +58,14 @@ private:
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         const QString& informativeText = QString(),
                                         const QString& detailedText = QString());
-    // Asks with OK and Cancel; true for OK.
-    bool Confirm(int questionId, int captionId);
+    // Asks with OK and Cancel, Cancel the default; true for OK.
+    bool Confirm(int questionId, int captionId, const QString& informativeText);
+    // Whether the keypad is there and may be opened, as the status bar tells it; when not, says so.
+    bool KeypadReady();
+    // The message for a keypad that is missing, or (noAccess) found but cannot be opened, with the way to
+    // give access when this user may not (accessDenied) and a button that opens the connection check where
+    // the window has one.
+    void ShowKeypadMissing(const DeviceOutcome& found);
     // Message 118 / 119; for a keypad that this user may not open, with the way to give access in its
     // details.
     void ShowUsbError(const DeviceOutcome& outcome, const QString& informativeText = QString());

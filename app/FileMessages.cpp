@@ -27,10 +27,13 @@ QString ShownPath(const QString& path) {
 }
 
 bool ConfirmReplaceFile(QWidget* owner, const QString& tag, int captionId, const QString& path) {
-    return ShowMessageBox(MessageBoxRequest{
-               owner, LoadLangString(static_cast<std::uint16_t>(captionId), tag),
-               LoadLangString(text::ReplaceFileQuestion, tag).arg(ShownPath(path)), QMessageBox::Question,
-               QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
+    return ShowMessageBox(
+               MessageBoxRequest{.owner = owner,
+                                 .caption = LoadLangString(static_cast<std::uint16_t>(captionId), tag),
+                                 .text = LoadLangString(text::ReplaceFileQuestion, tag).arg(ShownPath(path)),
+                                 .icon = QMessageBox::Question,
+                                 .buttons = QMessageBox::Yes | QMessageBox::No,
+                                 .defaultButton = QMessageBox::No}) == QMessageBox::Yes;
 }
 
 void ShowFileError(QWidget* owner, const QString& tag, int captionId, int textId, const QString& path,

@@ -64,6 +64,8 @@ QString FileProblemText(const FileProblem& problem, const QString& tag) {
         return Text(text::FileWayPassesForeignFolder, tag).arg(Place(problem));
     case Kind::NotOwnFile:
         return Text(text::FileOfAnotherUser, tag);
+    case Kind::FolderNotWritable:
+        return Text(text::FileFolderNotWritable, tag).arg(Place(problem));
     case Kind::ChangedMeanwhile:
         return Text(text::FileChangedMeanwhile, tag);
     case Kind::TooLarge:

@@ -30,7 +30,8 @@ KeytableCommands::KeytableCommands(CR27View& view)
 CommandResult KeytableCommands::New(NewConfirmation confirmation) {
     if (confirmation == NewConfirmation::Ask &&
         ShowLangMessageBox(&view, view.LanguageTag(), text::NewProjectCaption, text::NewProjectQuestion,
-                           QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+                           QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+                           QMessageBox::Cancel) != QMessageBox::Ok) {
         return CommandResult::NothingDone;
     }
     view.Document().New();
@@ -164,7 +165,8 @@ QMessageBox::StandardButton KeytableCommands::AskAboutChangedFile(const QString&
                           .buttons = QMessageBox::Yes | QMessageBox::Save | QMessageBox::Cancel,
                           .buttonTexts = {{QMessageBox::Yes, text(text::ButtonReplace)},
                                           {QMessageBox::Save, text(command::SaveAs)},
-                                          {QMessageBox::Cancel, text(text::ButtonCancel)}}});
+                                          {QMessageBox::Cancel, text(text::ButtonCancel)}},
+                          .defaultButton = QMessageBox::Cancel});
 }
 
 void KeytableCommands::ShowFileError(int captionId, int textId, const QString& path,

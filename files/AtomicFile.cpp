@@ -279,6 +279,20 @@ Refusal Replace(const fs::path& path, Target& target, std::span<const std::uint8
     const mode_t finalMode = target.exists ? (target.info.st_mode & 0777) : (0666 & ~CurrentUmask());
 
     TemporaryFile file(target.folder.Get(), finalMode & 0600);
+    // "Permission denied" would send the user to the file's rights, which do not matter here.
+    if (!file.IsOpen() && (file.Error() == EACCES || file.Error() == EPERM)) {
+        // A relative path's folder is named as a whole: "" would name nothing.
+        std::error_code ignored;
+        fs::path folder =
+            fs::absolute(target.folderPath.empty() ? fs::path(".") : target.folderPath, ignored);
+        folder = folder.lexically_normal();
+        if (!folder.has_filename() && folder != folder.root_path()) {
+            folder = folder.parent_path();
+        }
+        return {FileProblem{FileProblem::Kind::FolderNotWritable, file.Error(), 0, folder.string()},
+                DisplayPath(path) + ": cannot save: the folder " + DisplayPath(folder) +
+                    " may not be written: " + std::generic_category().message(file.Error())};
+    }
     if (!file.IsOpen() || !file.Write(bytes)) {
         return CannotSave(path, file.Error());
     }

@@ -23,6 +23,9 @@ struct FileProblem {
         ForeignFolder,
         // A file (or folder) of another user, where only one of the user's own will do.
         NotOwnFile,
+        // The folder that the file lies in (see `place`) may not be written, whatever the file allows:
+        // a file is saved as a new file beside it. `systemError` holds the errno.
+        FolderNotWritable,
         // A file that another program changed since it was read.
         ChangedMeanwhile,
         // Larger than `count` bytes.

@@ -93,18 +93,24 @@ KeytableReadResult ParseKeytable(std::span<const std::uint8_t> bytes) {
         units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     }
 
-    // A line runs up to the next line feed, which is removed; nothing else is stripped. The end of the
-    // file closes a last line that has no line feed, but does not start an empty one after a line feed.
+    // A line runs up to the next line feed, which is removed together with a carriage return right before
+    // it: a file whose lines a Windows editor ended with CR LF is the same file. Any other carriage return
+    // stays part of its line. The end of the file closes a last line that has no line feed, but does not
+    // start an empty one after a line feed.
     std::array<std::u16string_view, KeytableLineCount> lines{};
     std::size_t lineCount = 0;
     const std::u16string_view text(units);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(u'\n', start);
-        if (end == std::u16string_view::npos) {
+        const bool lineFeed = end != std::u16string_view::npos;
+        if (!lineFeed) {
             end = text.size();
         }
-        const std::u16string_view line = text.substr(start, end - start);
+        std::u16string_view line = text.substr(start, end - start);
+        if (lineFeed && !line.empty() && line.back() == u'\r') {
+            line.remove_suffix(1);
+        }
         start = end + 1;
         if (!line.empty() && line.front() == u'#') {
             continue;

@@ -24,10 +24,10 @@ namespace r27 {
 //   5       FFFFFFFFFFFFFFFF                    (ignored when read)
 //   6       00                                  (ignored when read)
 //   7-254   the DeviceImage, 32 bytes a line
-// Reading is lenient within that frame: lines starting with "#" are dropped and not counted, digits of
-// either case and numbers in the form of ReadHexNumber are read, a line of odd length reads as if it
-// began with "0", and the image may be split into lines of any length as long as they add up to exactly
-// ImageSize bytes.
+// Reading is lenient within that frame: a line may end in CR LF, lines starting with "#" are dropped and
+// not counted, digits of either case and numbers in the form of ReadHexNumber are read, a line of odd
+// length reads as if it began with "0", and the image may be split into lines of any length as long as
+// they add up to exactly ImageSize bytes. Writing always ends lines with LF alone.
 
 inline constexpr std::size_t CustomByteCount = 16;
 inline constexpr std::size_t KeytableLineCount = 255;

@@ -23,8 +23,8 @@ constexpr int LockKeyGroupId = 1066;
 constexpr int NoId = -1;
 
 constexpr int PageWidth = 274;
-// Below the lock keys, the page is empty.
-constexpr int PageHeight = 150;
+// Below the note under the lock keys, the page is empty.
+constexpr int PageHeight = 174;
 constexpr int FieldWidth = 27;
 constexpr int FieldHeight = 14;
 constexpr std::array<int, 8> FieldColumns{13, 44, 75, 106, 137, 168, 199, 230};
@@ -72,6 +72,8 @@ CFormViewCustom::CFormViewCustom(QWidget* parent) : QWidget(parent) {
     fn1List = MakeLockKeyList(this, Fn1ListId, 107);
     MakeLabel(this, NoId, QStringLiteral("FN2"), 72, 124, 14);
     fn2List = MakeLockKeyList(this, Fn2ListId, 123);
+    MakeNote(this, control::FileOnlyNote,
+             LoadLangString(static_cast<std::uint16_t>(control::FileOnlyNote), GermanTag), 4, 152, 266, 19);
 
     WidenToFitText(this);
 
@@ -122,7 +124,7 @@ void CFormViewCustom::Attach(EditorDocument& document) {
 }
 
 void CFormViewCustom::ApplyLanguage() {
-    ApplyLanguageToWindow(this, {CustomGroupId, LockKeyGroupId, DefaultButtonId});
+    ApplyLanguageToWindow(this, {CustomGroupId, LockKeyGroupId, DefaultButtonId, control::FileOnlyNote});
     const TextLanguage language = TextLanguageOf(LanguageTagFor(this));
     for (QComboBox* list : {fn1List, fn2List}) {
         for (std::uint8_t nibble = 0; nibble < LockKeyEntryCount; ++nibble) {

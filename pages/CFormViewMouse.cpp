@@ -4,6 +4,7 @@
 #include "pages/DialogParts.h"
 #include "uibase/Controls.h"
 #include "uibase/LanguageText.h"
+#include "uibase/ResourceIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,6 +132,8 @@ CFormViewMouse::CFormViewMouse(QWidget* parent) : QWidget(parent) {
     }
 
     defaultsButton = MakeButton(this, DefaultsButtonId, QStringLiteral("Standardwerte"), 195, 301, 75);
+    MakeNote(this, control::FileOnlyNote,
+             LoadLangString(static_cast<std::uint16_t>(control::FileOnlyNote), GermanTag), 4, 296, 186, 19);
 
     WidenToFitText(this);
 
@@ -270,7 +273,7 @@ QString CFormViewMouse::ControlName(int controlId) const {
 
 void CFormViewMouse::ApplyLanguage() {
     ApplyLanguageToWindow(this, {1056, 1057, 1003, 1004, 1006, 1005, 1007, 1008, 1009, 1010, 1058, 1059, 1060,
-                                 1061, 1062, 1064, 1027});
+                                 1061, 1062, 1064, 1027, control::FileOnlyNote});
     // The list entries and the ballistic check boxes have no string ids: the model words them.
     const TextLanguage language = TextLanguageOf(LanguageTagFor(this));
     for (int position = 0; position < MouseFunctionCount; ++position) {

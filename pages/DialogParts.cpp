@@ -44,6 +44,15 @@ QLabel* MakeLabel(QWidget* dialog, int id, const QString& text, int x, int y, in
     return label;
 }
 
+QLabel* MakeNote(QWidget* dialog, int id, const QString& text, int x, int y, int width, int height) {
+    auto* note = new QLabel(text, dialog);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetControlId(note, id);
+    PlaceInDialogUnits(note, x, y, width, height);
+    return note;
+}
+
 QPushButton* MakeButton(QWidget* dialog, int id, const QString& text, int x, int y, int width) {
     auto* button = new QPushButton(text, dialog);
     button->setAutoDefault(false);

@@ -19,6 +19,8 @@ QComboBox* MakeDropDownList(QWidget* dialog, int id, int x, int y, int width);
 // Makes `list`, a child of its dialog, such a drop-down list.
 void SetUpDropDownList(QComboBox* list, int id, int x, int y, int width);
 QLabel* MakeLabel(QWidget* dialog, int id, const QString& text, int x, int y, int width);
+// A text of several lines that wraps within `width` and `height` instead of widening.
+QLabel* MakeNote(QWidget* dialog, int id, const QString& text, int x, int y, int width, int height);
 // A push button, 14 high and 50 wide unless told otherwise, that never acts as the dialog's default button.
 QPushButton* MakeButton(QWidget* dialog, int id, const QString& text, int x, int y, int width = 50);
 
@@ -33,7 +35,7 @@ void NameAfterLabels(QWidget* window);
 
 // Templates size labels and check boxes for the texts and the font they were drawn with; a longer text (in
 // another language, or in a wider font) widens its control instead of being cut off. A control never
-// becomes narrower than its template. Run after every relabel.
+// becomes narrower than its template; a note wraps instead. Run after every relabel.
 void WidenToFitText(QWidget* window);
 
 } // namespace r27

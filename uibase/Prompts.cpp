@@ -231,6 +231,9 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& request) {
             button->setText(it.value());
         }
     }
+    if (request.defaultButton != QMessageBox::NoButton) {
+        box->setDefaultButton(request.defaultButton);
+    }
     box->setInformativeText(request.informativeText);
     box->setDetailedText(request.detailedText);
     // The details button comes with the details text; it takes its letter along with the others.
@@ -244,10 +247,15 @@ QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 QMessageBox::StandardButton ShowLangMessageBox(QWidget* owner, const QString& tag, int captionId, int textId,
-                                               QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
-    return ShowMessageBox(MessageBoxRequest{owner, LoadLangString(static_cast<std::uint16_t>(captionId), tag),
-                                            LoadLangString(static_cast<std::uint16_t>(textId), tag), icon,
-                                            buttons});
+                                               QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton) {
+    return ShowMessageBox(
+        MessageBoxRequest{.owner = owner,
+                          .caption = LoadLangString(static_cast<std::uint16_t>(captionId), tag),
+                          .text = LoadLangString(static_cast<std::uint16_t>(textId), tag),
+                          .icon = icon,
+                          .buttons = buttons,
+                          .defaultButton = defaultButton});
 }
 
 MessageBoxHandler SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {

@@ -27,6 +27,9 @@ struct MessageBoxRequest {
     QString detailedText = QString();
     // Texts for some of the buttons, in the editor's language; the others keep the platform's texts.
     QMap<QMessageBox::StandardButton, QString> buttonTexts = {};
+    // The button that Enter presses; NoButton leaves the platform's choice. A question whose yes destroys
+    // something names its safe answer here.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 // Shows a modal message box and returns the button that closed it.
@@ -37,9 +40,10 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& request);
 
 using MessageBoxHandler = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
 // A message box whose caption and text are the strings `captionId` and `textId` in the language of `tag`.
-QMessageBox::StandardButton ShowLangMessageBox(QWidget* owner, const QString& tag, int captionId, int textId,
-                                               QMessageBox::Icon icon,
-                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+QMessageBox::StandardButton
+ShowLangMessageBox(QWidget* owner, const QString& tag, int captionId, int textId, QMessageBox::Icon icon,
+                   QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // Replaces the message boxes (an empty handler restores them) and returns the previous handler.
 MessageBoxHandler SetMessageBoxHandlerForTesting(MessageBoxHandler handler);

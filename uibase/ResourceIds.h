@@ -269,6 +269,20 @@ inline constexpr int RecordingMacroFull = 4107;
 inline constexpr int TimeOutLabel = 4108;
 inline constexpr int PageTabsName = 4109;
 inline constexpr int ProgressName = 4110;
+// What the keypad commands say about what they move: what an upload writes and what stays in the file,
+// what erase keeps first (%1 the backup folder) and what stops it, a keypad that is missing or cannot be
+// opened with the button that leads to the connection check, and what a download read (%1 the macros in
+// use).
+inline constexpr int UploadWhatGoes = 3960;
+inline constexpr int UploadWhatStays = 3961;
+inline constexpr int EraseBackupFirst = 3962;
+inline constexpr int EraseBackupNotRead = 3963;
+inline constexpr int EraseBackupNotSaved = 3964;
+inline constexpr int ButtonCheckConnection = 3965;
+inline constexpr int KeypadNotUsable = 3966;
+inline constexpr int DownloadWhatWasRead = 3967;
+// A save refused because the folder (%1) may not be written, whatever the file itself allows.
+inline constexpr int FileFolderNotWritable = 3225;
 } // namespace text
 
 // Control ids shared by several windows.
@@ -276,6 +290,8 @@ namespace control {
 inline constexpr int IdOk = 1; // the OK button of a dialog template without a string of its own
 inline constexpr int Ok = 1044;
 inline constexpr int Close = 1028;
+// The note on the pages whose settings the keypad does not take (its text has the same id).
+inline constexpr int FileOnlyNote = 1080;
 inline constexpr int TabControl = 1000;
 inline constexpr int DeviceInfoList = 1054;
 } // namespace control

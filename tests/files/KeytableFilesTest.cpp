@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -79,13 +80,66 @@ TEST_F(KeytableFileOnDisk, AFailedSaveLeavesTheExistingFileAndSaysWhy) {
     EXPECT_EQ(error, file.string() + ": cannot save: File too large");
     EXPECT_EQ(Slurp(file), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
 
-    // The directory refuses new files (only meaningful without the rights that override permissions).
-    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
-    if (::access(dir.c_str(), W_OK) != 0) {
-        EXPECT_EQ(WriteKeytableFile(file, SomeData()), file.string() + ": cannot save: Permission denied");
+// A save writes a new file beside the old one and renames it over it, so a folder that may not be written
+// refuses the save whatever the file's own rights say, and the refusal names the folder. Root's rights pass
+// over a folder's, so as root the save runs as user nobody, in a child process.
+TEST_F(KeytableFileOnDisk, AFolderThatMayNotBeWrittenIsNamedAsTheReason) {
+    const fs::path sub = dir / "read-only";
+    fs::create_directory(sub);
+    const fs::path file = sub / "pad.r27";
+    ASSERT_EQ(WriteKeytableFile(file, KeytableData{}), "");
+    const Bytes before = Slurp(file);
+    fs::permissions(file, fs::perms::all);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
+                             fs::perms::others_exec);
+    // "kind errno" on the first line, the place on the second and the error on the third; "skip" when the
+    // folder cannot even be reached.
+    const auto save = [&file] {
+        if (::access(file.parent_path().c_str(), X_OK) != 0) {
+            return std::string("skip");
+        }
+        FileProblem problem;
+        const std::string error = WriteKeytableFile(file, SomeData(), &problem);
+        return std::to_string(static_cast<int>(problem.kind)) + " " + std::to_string(problem.systemError) +
+               "\n" + problem.place + "\n" + error;
+    };
+    std::string said;
+    if (::geteuid() != 0) {
+        said = save();
+    } else {
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(channel[0]);
+            const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            const std::string answer = dropped ? save() : std::string("skip");
+            const bool written =
+                ::write(channel[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(channel[1]);
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+            said.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(channel[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
     }
-    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(sub, fs::perms::owner_write, fs::perm_options::add);
+    if (said == "skip") {
+        GTEST_SKIP() << "the test folder cannot be reached without root's rights";
+    }
+    EXPECT_EQ(said, std::to_string(static_cast<int>(FileProblem::Kind::FolderNotWritable)) + " " +
+                        std::to_string(EACCES) + "\n" + sub.string() + "\n" + file.string() +
+                        ": cannot save: the folder " + sub.string() +
+                        " may not be written: Permission denied");
     EXPECT_EQ(Slurp(file), before);
 }
 

@@ -194,7 +194,8 @@ TEST(KeytableFile, ReadsHeaderLinesByTheNumberRule) {
         {"ABC", "5A", "", {0x0A, 0xBC}, 0x5A, {}},
         {"", "", "1G-1  G1+F", {}, 0x00, {0x01, 0xFF, 0x00, 0x00, 0x0F}},
         {std::string(40, '1'), "  -0x3", "0x12", Bytes(16, 0x11), 0xFD, {0x00, 0x12}},
-        {"12\r", "A5\r", "FF\r", {0x01, 0x02}, 0xA5, {0x0F, 0x0F}}, // a carriage return shifts the line
+        {"12\r", "A5\r", "FF\r", {0x12}, 0xA5, {0xFF}},             // CR LF ends the line
+        {"1\r2", "A\r5", "F\rF", {0x01, 0x02}, 0x0A, {0x0F, 0x0F}}, // any other CR is read as a blank
         {"#x", "123456789", "", {}, 0xFF, {}},                      // too large a number reads FFFFFFFF
     };
     for (const auto& c : cases) {
@@ -211,12 +212,26 @@ TEST(KeytableFile, ReadsHeaderLinesByTheNumberRule) {
     }
 }
 
-TEST(KeytableFile, CarriageReturnsShiftImageLinesAndBreakTheImageSize) {
-    DeviceImage image;
-    image.fill(0xFF);
-    const auto result = ParseKeytable(Utf16(Join(SavedLines(image), "\r\n")));
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error, "image has 8184 bytes, expected 7936");
+// A Windows text editor that saves a keytable file ends its lines with CR LF; the file stays the same.
+TEST(KeytableFile, LinesEndedWithCrLfReadAsTheSameFile) {
+    auto lines = SavedLines(PatternImage(), "00112233445566778899AABBCCDDEEFF", "52");
+    lines.insert(lines.begin() + 9, "# a comment");
+    const auto expected = ParseKeytable(Utf16(Join(lines)));
+    ASSERT_TRUE(expected) << expected.error;
+    std::string headerOnly;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        headerOnly += lines[i] + (i < KeytableImageFirstLine ? "\r\n" : "\n");
+    }
+    const std::string crLf = Join(lines, "\r\n");
+    for (const auto& [name, text] : {std::pair{"every line", crLf}, std::pair{"the header only", headerOnly},
+                                     std::pair{"no final line end", crLf.substr(0, crLf.size() - 2)}}) {
+        const auto result = ParseKeytable(Utf16(text));
+        ASSERT_TRUE(result) << name << ": " << result.error;
+        EXPECT_EQ(result.content->customBytes, expected.content->customBytes) << name;
+        EXPECT_EQ(result.content->lockKeyByte, expected.content->lockKeyByte) << name;
+        EXPECT_EQ(result.content->mouseBytes, expected.content->mouseBytes) << name;
+        EXPECT_EQ(result.content->image, expected.content->image) << name;
+    }
 }
 
 TEST(KeytableFile, RefusesFilesThatCannotBeAppliedAsAWhole) {

@@ -57,6 +57,8 @@ def parse(data):
     if not data or len(data) % 2 or len(data) > 1024 * 1024:
         return None
     text = "".join(chr(data[i] | data[i + 1] << 8) for i in range(0, len(data), 2))
+    # A carriage return right before a line feed belongs to the line end.
+    text = text.replace("\r\n", "\n")
     pieces = text.split("\n")
     if text.endswith("\n"):
         pieces.pop()
@@ -284,9 +286,9 @@ class ShowJsonAgreesWithAnIndependentReader(unittest.TestCase):
         for name in ["saved", "comments anywhere", "lower-case digits", "byte-order mark on line 0",
                      "128-digit image lines", "70-digit image lines", "odd-length image lines",
                      "short and empty header lines", "pairs with signs and no digits",
-                     "255 lines and comments", "carriage returns in the header only"]:
+                     "255 lines and comments", "carriage returns", "carriage returns in the header only"]:
             self.assertIn(name, accepted)
-        for name in ["carriage returns", "8-bit text", "4-digit image lines", "8-bit text, even", "256 lines", "empty",
+        for name in ["8-bit text", "4-digit image lines", "8-bit text, even", "256 lines", "empty",
                      "one byte short", "half a code unit more", "header only"]:
             self.assertNotIn(name, accepted)
 

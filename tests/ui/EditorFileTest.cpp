@@ -180,7 +180,8 @@ TEST_F(EditorFiles, SaveWritesTheOpenFileWithoutADialogAndTheTitleNamesIt) {
          0,
          {office, other},
          {}},
-        {"download", [&] { Run(command::Download); }, Fixed, {}, 0, {office, other}, {}},
+        // It says what it read.
+        {"download", [&] { Run(command::Download); }, Fixed, {}, 1, {office, other}, {}},
     };
     for (const Step& step : steps) {
         frame();
@@ -732,7 +733,7 @@ TEST_F(EditorFiles, TheSheetNamesTheFile) {
 TEST_F(EditorFiles, TheKeypadMenuAndItsKeys) {
     makeKeypad = [] {
         auto keypad = std::make_unique<KeypadEmulator>();
-        keypad->Faults().missingInterface = "ConfigInterface";
+        keypad->Keypad().plugged = false;
         return keypad;
     };
     QStringList entries;
@@ -785,11 +786,9 @@ TEST_F(EditorFiles, TheKeypadMenuAndItsKeys) {
         std::vector<QMessageBox::StandardButton> replies;
         std::size_t messageCount;
     };
-    const Case cases[] = {{Qt::Key_U, {QMessageBox::Ok}, 2},
-                          {Qt::Key_D, {}, 1},
-                          {Qt::Key_E, {QMessageBox::Ok}, 2},
-                          {Qt::Key_I, {}, 1},
-                          {Qt::Key_K, {}, 1}};
+    // Without a keypad none of them asks first.
+    const Case cases[] = {
+        {Qt::Key_U, {}, 1}, {Qt::Key_D, {}, 1}, {Qt::Key_E, {}, 1}, {Qt::Key_I, {}, 1}, {Qt::Key_K, {}, 1}};
     CHexEdit* field = View().customPage->fields[0];
     for (const Case& c : cases) {
         View().TabViews()->TabBar()->setCurrentIndex(4);

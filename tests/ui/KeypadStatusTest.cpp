@@ -376,20 +376,22 @@ TEST_F(KeypadStatus, UnpluggingTheEmulatedKeypadShowsAndEveryCommandFindsNoKeypa
     std::string error;
     ASSERT_TRUE(PlugEmulatedKeypad(file, false, error)) << error;
     ASSERT_TRUE(Reads("Kein Gerät gefunden (Emulator)"));
-    for (const int command : {command::Download, command::DeviceInfo, command::CompareWithKeypad}) {
+    // None asks first; each offers the connection check.
+    for (const int command : {command::Upload, command::Download, command::Erase, command::DeviceInfo,
+                              command::CompareWithKeypad}) {
         SCOPED_TRACE(command);
         Run(command);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, Text(text::NoDevice));
+        EXPECT_EQ(messages[0].buttons, QMessageBox::Ok | QMessageBox::Help);
+        EXPECT_EQ(messages[0].buttonTexts.value(QMessageBox::Help), Text(text::ButtonCheckConnection));
     }
-    Run(command::Erase, {}, {QMessageBox::Ok});
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].text, Text(text::NoDevice));
 
     ASSERT_TRUE(PlugEmulatedKeypad(file, true, error)) << error;
     ASSERT_TRUE(Reads("Gerät bereit (Emulator)"));
     Run(command::Download);
-    EXPECT_TRUE(messages.empty()) << messages[0].text.toStdString();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, Text(text::DownloadWhatWasRead).arg(0));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/CR27View.h"
 #include "app/CTabViews.h"
 #include "app/DeviceCommands.h"
+#include "app/FileMessages.h"
 #include "device/emulator/KeypadEmulator.h"
 #include "files/KeytableFiles.h"
 #include "model/KeyUsageTable.h"
@@ -39,6 +40,7 @@
 
 #include <map>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -91,9 +93,9 @@ const MessageBoxRequest NewQuestion{nullptr, "Neues Projekt", "Möchten Sie ein 
                                     QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel};
 const MessageBoxRequest UsbError{nullptr, "USB-Fehler",
                                  "Es ist ein Fehler bei der USB-Kommunikation aufgetreten.",
-                                 QMessageBox::Information, QMessageBox::Ok};
+                                 QMessageBox::Warning, QMessageBox::Ok};
 const MessageBoxRequest NoKeypad{nullptr, "Kein Gerät", "Es wurde kein passendes USB-Gerät gefunden.",
-                                 QMessageBox::Information, QMessageBox::Ok};
+                                 QMessageBox::Warning, QMessageBox::Ok};
 
 TEST_F(FileCommands, SaveAfterStartWritesTheFreshFileByteForByte) {
     const QString path = InFolder("fresh.r27");
@@ -473,7 +475,13 @@ TEST_F(FileCommands, DownloadShowsTheKeypadsConfigurationOnEveryPage) {
     Holding(OtherState());
     Hold(keypad(), RichState());
     Run(command::Download);
-    EXPECT_TRUE(messages.empty());
+    // Macros 0 and 3 have steps; macro 175 has a mode and nothing else.
+    ExpectMessages(
+        {{nullptr, "Einstellungen herunterladen",
+          "Vom Gerät gelesen: die Tastenbelegungen (Default, FN1, FN2), die Makros (2 belegt), die "
+          "Mausoptionen, die benutzerdefinierten Bytes und die Lock-Tasten.",
+          QMessageBox::Information, QMessageBox::Ok}},
+        "download");
     EXPECT_EQ(Held(), RichState());
     EXPECT_EQ(FindControlAs<QPushButton>(View().defaultPage, 1008)->text(), "FN1");
     EXPECT_FALSE(FindControlAs<QPushButton>(View().fn1Page, 1008)->isEnabled());
@@ -498,10 +506,7 @@ TEST_F(FileCommands, ADownloadThatFailsChangesNothingButUnansweredSettings) {
         bool configurationArrives;
     };
     const std::vector<Case> cases{
-        {"no keypad",
-         [](KeypadEmulator& k) { k.Faults().missingInterface = "ConfigInterface"; },
-         {NoKeypad},
-         false},
+        {"no keypad", [](KeypadEmulator& k) { k.Keypad().plugged = false; }, {NoKeypad}, false},
         {"silent from the first block",
          [](KeypadEmulator& k) { k.Faults().silentFrom = 1; },
          {UsbError},
@@ -550,6 +555,111 @@ TEST_F(FileCommands, ADownloadThatFailsChangesNothingButUnansweredSettings) {
     }
 }
 
+// A download replaces the configuration as Open does, so it asks first about unsaved changes: Cancel
+// keeps them, Discard drops them, Save writes them to the editor's file first.
+TEST_F(FileCommands, DownloadAsksAboutUnsavedChangesFirst) {
+    struct Case {
+        QMessageBox::StandardButton answer;
+        bool downloaded;
+        bool savedFirst;
+    };
+    for (const Case& c : {Case{QMessageBox::Cancel, false, false}, Case{QMessageBox::Discard, true, false},
+                          Case{QMessageBox::Save, true, true}}) {
+        SCOPED_TRACE(int(c.answer));
+        window.reset();
+        Holding(OtherState());
+        Hold(keypad(), RichState());
+        View().Document().SetCustomByte(5, 0x55);
+        EditorFileState edited = View().Document().State();
+        Run(command::Download, {}, {c.answer});
+        ASSERT_GE(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, QStringLiteral("Änderungen speichern"));
+        EXPECT_EQ(messages[0].defaultButton, QMessageBox::Save);
+        EXPECT_EQ(messages.size(), c.downloaded ? 2u : 1u);
+        EXPECT_EQ(Held(), c.downloaded ? RichState() : edited);
+        EXPECT_EQ(View().Document().IsModified(), !c.downloaded);
+        EXPECT_EQ(ReadBytes(InFolder("holding.r27")), SavedBytes(c.savedFirst ? edited : OtherState()));
+        EXPECT_EQ(keypad().ExchangeCount() > 0, c.downloaded);
+    }
+}
+
+// Every question whose yes destroys something (the keypad's configuration, a file, the editor's
+// configuration) has the answer that keeps it as its default, so that Enter never destroys.
+TEST_F(FileCommands, EveryDestructiveQuestionDefaultsToTheSafeAnswer) {
+    const QString file = FileHolding("file.r27", OtherState());
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+        QString caption;
+        QMessageBox::StandardButton safe;
+    };
+    const std::vector<Case> cases{
+        {"upload", [&] { Run(command::Upload, {}, {QMessageBox::Cancel}); }, "Einstellungen übertragen",
+         QMessageBox::Cancel},
+        {"erase", [&] { Run(command::Erase, {}, {QMessageBox::Cancel}); }, "Zurücksetzen",
+         QMessageBox::Cancel},
+        {"new", [&] { Run(command::New, {}, {QMessageBox::Cancel}); }, "Neues Projekt", QMessageBox::Cancel},
+        {"replace a file changed on disk",
+         [&] {
+             ASSERT_EQ(View().OpenKeytableFile(file), CommandResult::Done);
+             WriteBytes(file, SavedBytes(RichState()));
+             Run(command::Save, {}, {QMessageBox::Cancel});
+         },
+         "Datei speichern", QMessageBox::Cancel},
+        {"save over an existing file", [&] { Run(command::SaveAs, {file}, {QMessageBox::No}); },
+         "Datei speichern", QMessageBox::No},
+    };
+    for (const Case& c : cases) {
+        window.reset();
+        c.ask();
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0].caption, c.caption) << c.name;
+        EXPECT_EQ(messages[0].defaultButton, c.safe) << c.name;
+        EXPECT_EQ(keypad().ExchangeCount(), 0u) << c.name;
+    }
+    EXPECT_EQ(ReadBytes(file), SavedBytes(RichState()));
+}
+
+// A Windows text editor writes CR LF line ends: the file opens as the one with LF line ends, and Save
+// writes LF again.
+TEST_F(FileCommands, AFileWithCrLfLineEndsOpensAsTheSameFileAndIsSavedWithLf) {
+    const Bytes saved = SavedBytes(RichState());
+    Bytes crLf;
+    for (std::size_t i = 0; i + 1 < saved.size(); i += 2) {
+        if (saved[i] == '\n' && saved[i + 1] == 0) {
+            crLf.insert(crLf.end(), {'\r', 0});
+        }
+        crLf.insert(crLf.end(), {saved[i], saved[i + 1]});
+    }
+    const QString path = InFolder("windows.r27");
+    WriteBytes(path, crLf);
+    ASSERT_EQ(View().OpenKeytableFile(path), CommandResult::Done);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Held(), RichState());
+    EXPECT_FALSE(View().Document().IsModified());
+    Run(command::Save);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(ReadBytes(path), saved);
+}
+
+// A save refused by the folder, not the file, names the folder: the user's rights on the file are not
+// the reason.
+TEST_F(FileCommands, ASaveRefusedByItsFolderNamesTheFolder) {
+    InstallEnglishModule();
+    const FileProblem problem{FileProblem::Kind::FolderNotWritable, EACCES, 0, "/srv/shared keytables"};
+    for (const auto& [tag, reason] :
+         {std::pair{GermanTag, QStringLiteral("Dieser Benutzer darf im Ordner /srv/shared keytables nichts "
+                                              "anlegen; wählen Sie einen anderen Ordner.")},
+          std::pair{EnglishTag, QStringLiteral("This user may not create files in the folder /srv/shared "
+                                               "keytables; choose another folder.")}}) {
+        messages.clear();
+        ShowFileError(&View(), tag, text::SaveFileCaption, text::CannotSaveFile,
+                      "/srv/shared keytables/pad.r27", problem);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].text.endsWith("pad.r27\n\n" + reason)) << messages[0].text.toStdString();
+    }
+}
+
 // What each command reports, for the view to act on in one place.
 TEST_F(FileCommands, EachCommandReportsWhetherItWasCarriedOut) {
     const QString good = FileHolding("good.r27", RichState());
@@ -590,6 +700,8 @@ TEST_F(FileCommands, EachCommandReportsWhetherItWasCarriedOut) {
          {},
          {QMessageBox::Ok},
          [&] {
+             // Something else than the editor holds, or there would be nothing to erase.
+             keypad().Keypad().memory[0] = 0x04;
              keypad().Faults().eraseRefusal = 4;
              return devices.Upload();
          },

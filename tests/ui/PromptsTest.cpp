@@ -43,10 +43,15 @@ TEST(Prompts, MessageBoxShowsTheRequestAndReturnsTheButtonPressed) {
         caption = box->windowTitle();
         text = box->text();
         icon = box->icon();
-        QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+        // Enter presses the default button, which the request named.
+        QTest::keyClick(box, Qt::Key_Return);
     });
-    const auto answer = ShowMessageBox(MessageBoxRequest{
-        &owner, "Zurücksetzen", "Wirklich?", QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel});
+    const auto answer = ShowMessageBox(MessageBoxRequest{.owner = &owner,
+                                                         .caption = "Zurücksetzen",
+                                                         .text = "Wirklich?",
+                                                         .icon = QMessageBox::Question,
+                                                         .buttons = QMessageBox::Ok | QMessageBox::Cancel,
+                                                         .defaultButton = QMessageBox::Cancel});
     EXPECT_TRUE(watcher.seen);
     EXPECT_EQ(answer, QMessageBox::Cancel);
     EXPECT_EQ(caption, QStringLiteral("Zurücksetzen"));

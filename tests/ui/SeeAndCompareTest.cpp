@@ -103,8 +103,8 @@ TEST_F(SeeAndCompare, CompareSaysWhenThereIsNothingToListOrNothingToCompare) {
     const Case cases[] = {
         {"equal", [](KeypadEmulator& k) { Hold(k, EditorHolds()); }, "Vergleich mit dem Gerät",
          "Keine Unterschiede: Das Gerät hält, was der Editor hält."},
-        {"no keypad", [](KeypadEmulator& k) { k.Faults().missingInterface = "ConfigInterface"; },
-         "Kein Gerät", "Es wurde kein passendes USB-Gerät gefunden."},
+        {"no keypad", [](KeypadEmulator& k) { k.Keypad().plugged = false; }, "Kein Gerät",
+         "Es wurde kein passendes USB-Gerät gefunden."},
         {"silent while the image is read", [](KeypadEmulator& k) { k.Faults().silentFrom = 10; },
          "USB-Fehler", "Es ist ein Fehler bei der USB-Kommunikation aufgetreten."},
         // The image arrives, but the keypad does not tell its pointing-device settings.

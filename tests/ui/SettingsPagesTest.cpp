@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -238,16 +239,33 @@ TEST_F(SettingsPages, CustomBytesAreReadAsHexNumbersAndShownAsTwoUpperCaseDigits
 
 class SettingsPagesInView : public EditorWindowFixture {
 protected:
-    // Labels and check boxes whose text does not fit their width, by text.
+    // Labels and check boxes whose text does not fit their width (a note of several lines: its height), by
+    // text.
     static QStringList CutOff(const QWidget* page) {
         QStringList cut;
         for (const QWidget* child : page->findChildren<QWidget*>()) {
-            const bool hasText = qobject_cast<const QLabel*>(child) || qobject_cast<const QCheckBox*>(child);
-            if (hasText && child->width() < child->sizeHint().width()) {
+            const auto* label = qobject_cast<const QLabel*>(child);
+            const bool hasText = label != nullptr || qobject_cast<const QCheckBox*>(child);
+            if (label != nullptr && label->wordWrap()) {
+                if (label->heightForWidth(label->width()) > label->height()) {
+                    cut << label->text();
+                }
+            } else if (hasText && child->width() < child->sizeHint().width()) {
                 cut << ControlText(child);
             }
         }
         return cut;
+    }
+    // The controls of the page that overlap `control`, by text.
+    static QStringList Overlapping(const QWidget* page, const QWidget* control) {
+        QStringList overlapping;
+        for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child != control && child->isVisible() && child->geometry().intersects(control->geometry()) &&
+                qobject_cast<const QGroupBox*>(child) == nullptr) {
+                overlapping << ControlText(child);
+            }
+        }
+        return overlapping;
     }
 };
 
@@ -282,6 +300,13 @@ TEST_F(SettingsPagesInView, StartWithTheDefaultsAndRelabelWithTheLanguageWithout
         {view->customPage, 1065, "Benutzerdefinierte Bytes", "Custom Bytes"},
         {view->customPage, 1066, "Lock Tasten", "Lock Keys"},
         {view->customPage, 1029, "Standardwerte", "Defaults"},
+        // The keypad takes neither page's settings: each page says so.
+        {view->mousePage, control::FileOnlyNote,
+         "Nur in der Datei: Das Gerät nimmt diese Einstellungen nicht an.",
+         "File only: the keypad does not take these settings."},
+        {view->customPage, control::FileOnlyNote,
+         "Nur in der Datei: Das Gerät nimmt diese Einstellungen nicht an.",
+         "File only: the keypad does not take these settings."},
     };
     for (const bool english : {false, true}) {
         if (english) {
@@ -297,6 +322,12 @@ TEST_F(SettingsPagesInView, StartWithTheDefaultsAndRelabelWithTheLanguageWithout
                   english ? "None" : "Keine");
         EXPECT_EQ(CutOff(view->mousePage), QStringList()) << english;
         EXPECT_EQ(CutOff(view->customPage), QStringList()) << english;
+        for (QWidget* page :
+             {static_cast<QWidget*>(view->mousePage), static_cast<QWidget*>(view->customPage)}) {
+            const QWidget* note = FindControl(page, control::FileOnlyNote);
+            EXPECT_EQ(Overlapping(page, note), QStringList()) << english;
+            EXPECT_TRUE(page->rect().contains(note->geometry())) << english;
+        }
     }
 }
 

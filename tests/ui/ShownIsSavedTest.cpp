@@ -175,7 +175,8 @@ TEST_F(ShownIsSaved, OpenAndDownloadCompleteTheFnCopyAndSaySo) {
     Hold(keypad(), EditorFileState::FromKeytable(*read.content));
     Run(command::New, {}, {QMessageBox::Ok});
     Run(command::Download);
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Information);
     EXPECT_EQ(fn1Key22(), 0x00FF);
     EXPECT_FALSE(fn1Button->isEnabled());
     EXPECT_EQ(frame().ModifiedNote(), "Ungespeicherte Änderungen");

@@ -62,7 +62,12 @@ class TransferCommands : public EditorWindowFixture {
 protected:
     void SetUp() override {
         EditorWindowFixture::SetUp();
-        makeKeypad = [] { return std::make_unique<GatedKeypad>(); };
+        // Holding a key that the fresh editor does not, so that an upload has something to write.
+        makeKeypad = [] {
+            auto keypad = std::make_unique<GatedKeypad>();
+            keypad->Keypad().memory[0] = 0x04;
+            return keypad;
+        };
     }
     GatedKeypad& Keypad() { return static_cast<GatedKeypad&>(keypad()); }
     CR27View& View() { return *frame().View(); }
@@ -177,7 +182,10 @@ TEST_F(TransferCommands, TheProgressDialogShowsTheStepInTheWindowsLanguage) {
         {"upload, writing", false, command::Upload, 300, "Einstellungen hochladen",
          "Block 48 von 248 wird geschrieben", false, "&Abbrechen"},
         {"upload, verifying", true, command::Upload, 600, "Upload Settings", "Verifying", false, "&Cancel"},
-        {"erase", true, command::Erase, 1, "Erase Device", "Erasing", false, "&Cancel"},
+        {"erase, reading for the backup", false, command::Erase, 10, "Gerät leeren", "Das Gerät wird gelesen",
+         true, "&Abbrechen"},
+        // After the 248 blocks and three settings of the backup.
+        {"erase", true, command::Erase, 252, "Erase Device", "Erasing", false, "&Cancel"},
         {"compare", true, command::CompareWithKeypad, 10, "Compare with keypad", "Reading the keypad", true,
          "&Cancel"},
     };
@@ -231,7 +239,7 @@ TEST_F(TransferCommands, TheWaitForAnotherProgramIsShownWhole) {
 }
 
 // A download, or the read of a comparison, cancelled at any moment, even after its last answer, leaves the
-// editor as it was and shows nothing.
+// editor as it was and shows nothing after the cancel (the download asked about the unsaved changes first).
 TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
     for (const auto& [command, request] :
          {std::pair{command::Download, std::size_t{100}}, std::pair{command::Download, std::size_t{251}},
@@ -251,6 +259,7 @@ TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
                 modal->close();
             },
             [](QWidget* modal) { return qobject_cast<CDialogTransferProgress*>(modal) == nullptr; });
+        answers = {QMessageBox::Discard};
         const bool held = RunHeld(command, request, [&](CDialogTransferProgress& dialog) {
             QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
             EXPECT_TRUE(dialog.CancelRequested());
@@ -258,7 +267,10 @@ TEST_F(TransferCommands, ACancelledDownloadChangesNothing) {
             return true;
         });
         EXPECT_TRUE(held);
-        EXPECT_TRUE(messages.empty());
+        ASSERT_EQ(messages.size(), command == command::Download ? 1u : 0u);
+        if (!messages.empty()) {
+            EXPECT_EQ(messages[0].text, Text(text::SaveChangesQuestion));
+        }
         EXPECT_EQ(Held(), before);
         EXPECT_EQ(View().Document().Configuration().image, imageBefore);
         EXPECT_EQ(keypad().ExchangeCount(), request);
@@ -276,7 +288,8 @@ TEST_F(TransferCommands, AnUploadKeepsWhatTheKeypadHeldInABackupThatOpensInTheEd
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, Text(text::TransferDone));
     EXPECT_EQ(messages[1].informativeText,
-              "Die bisherigen Einstellungen des Geräts sind gesichert in:\n" + backup);
+              Text(text::UploadWhatStays) +
+                  "\n\nDie bisherigen Einstellungen des Geräts sind gesichert in:\n" + backup);
     EXPECT_EQ(keypad().Keypad().memory[6], 0x04); // key 29, the fourth cell of layer Default
 
     ASSERT_EQ(View().OpenKeytableFile(backup), CommandResult::Done);
@@ -376,24 +389,23 @@ TEST_F(TransferCommands, ARefusedEraseSaysThatNothingWasWrittenAndNamesTheBackup
 }
 
 // Only a keypad that this user may not open brings the way to give access, and every command that finds
-// it says so.
+// it says so before it asks anything or talks to the keypad.
 TEST_F(TransferCommands, OnlyAKeypadThatMayNotBeOpenedShowsHowToGiveAccess) {
     struct Case {
         const char* name;
         int command;
         HidOpenError why;
-        std::size_t usbErrorAt;
     };
     const Case cases[] = {
-        {"upload, no permission", command::Upload, HidOpenError::PermissionDenied, 1},
-        {"download, no permission", command::Download, HidOpenError::PermissionDenied, 0},
-        {"erase, no permission", command::Erase, HidOpenError::PermissionDenied, 1},
-        {"compare, no permission", command::CompareWithKeypad, HidOpenError::PermissionDenied, 0},
-        {"download, another reason", command::Download, HidOpenError::Other, 0},
-        {"erase, another reason", command::Erase, HidOpenError::Other, 1},
-        // Not an empty information dialog: the USB error, as from the other commands.
-        {"device information, no permission", command::DeviceInfo, HidOpenError::PermissionDenied, 0},
-        {"device information, another reason", command::DeviceInfo, HidOpenError::Other, 0},
+        {"upload, no permission", command::Upload, HidOpenError::PermissionDenied},
+        {"download, no permission", command::Download, HidOpenError::PermissionDenied},
+        {"erase, no permission", command::Erase, HidOpenError::PermissionDenied},
+        {"compare, no permission", command::CompareWithKeypad, HidOpenError::PermissionDenied},
+        {"download, another reason", command::Download, HidOpenError::Other},
+        {"erase, another reason", command::Erase, HidOpenError::Other},
+        // Not an empty information dialog: the same message as from the other commands.
+        {"device information, no permission", command::DeviceInfo, HidOpenError::PermissionDenied},
+        {"device information, another reason", command::DeviceInfo, HidOpenError::Other},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -407,12 +419,16 @@ TEST_F(TransferCommands, OnlyAKeypadThatMayNotBeOpenedShowsHowToGiveAccess) {
             },
             [](QWidget* modal) { return qobject_cast<CDialogDeviceInfo*>(modal) != nullptr; });
         Choose(c.command);
-        ASSERT_GT(messages.size(), c.usbErrorAt);
-        const MessageBoxRequest& shown = messages[c.usbErrorAt];
-        EXPECT_EQ(shown.text, Text(text::UsbError));
+        ASSERT_EQ(messages.size(), 1u);
+        const MessageBoxRequest& shown = messages[0];
+        EXPECT_EQ(shown.text, Text(text::KeypadNotUsable));
+        EXPECT_EQ(shown.icon, QMessageBox::Warning);
         const bool denied = c.why == HidOpenError::PermissionDenied;
         EXPECT_EQ(shown.detailedText, denied ? Text(text::KeypadAccessDenied) : QString());
+        EXPECT_EQ(debug.find("udev rule") != std::string::npos, denied);
+        debug.clear();
         EXPECT_EQ(keypad().OpenHandleCount(), 0u);
+        EXPECT_EQ(keypad().ExchangeCount(), 0u);
     }
     EXPECT_NE(Text(text::KeypadAccessDenied).indexOf("    sudo udevadm control --reload\n"), -1);
 }
