@@ -298,7 +298,10 @@ class Keypad(unittest.TestCase):
     def test_ten_programs_on_one_state_file_take_turns(self):
         source = self.configured_file("a.r27")
         env = self.environment()
-        runs = [subprocess.Popen([R27CTL, "upload", source, "--yes"], env=env, stdin=subprocess.DEVNULL,
+        # Without a backup there is no read that could show the keymap already there, so each program erases
+        # and writes, and the erase count shows that all ten had their turn.
+        runs = [subprocess.Popen([R27CTL, "upload", "--no-backup", source, "--yes"], env=env,
+                                 stdin=subprocess.DEVNULL,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE) for _ in range(10)]
         for run in runs:
             out, err = run.communicate(timeout=120)
